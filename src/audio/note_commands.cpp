@@ -1,0 +1,29 @@
+#include "audio/note_commands.h"
+
+#include "synth/renderer.h"
+
+namespace vorix {
+
+Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
+                     SoundDevice& device, NoteView& view) {
+  if (Status status = device.RenewVoiceBuffers(); !status) return status;
+  NoteStartTones(sounds.tones, patch);
+  view.ShowTones(sounds.tones);
+  RenderNote(patch, sounds, globalvar,
+             [&view](float widthTwips) { view.SetProgressWidth(widthTwips); });
+  return Playsound(patch, sounds, device, view);
+}
+
+Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, NoteView& view) {
+  view.EnableReplay();
+  if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
+  return device.PlaySwitchedOn(patch);
+}
+
+Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
+                 const std::filesystem::path& folder) {
+  if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
+  return device.SaveSwitchedOn(patch, folder);
+}
+
+}  // namespace vorix

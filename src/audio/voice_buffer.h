@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "synth/status.h"
+
+namespace vorix {
+
+// The format every voice buffer is made in: 16-bit mono PCM at 44,100 samples
+// per second.
+struct WaveFormat {
+  std::uint16_t formatTag;  // 1: PCM
+  std::uint16_t channels;
+  std::uint32_t samplesPerSec;
+  std::uint32_t avgBytesPerSec;
+  std::uint16_t blockAlign;
+  std::uint16_t bitsPerSample;
+  std::uint16_t extraSize;  // extra format bytes
+};
+
+struct VoiceBufferDescription {
+  std::uint32_t flags;  // no control, focus or location flags
+  std::uint32_t bufferBytes;
+  WaveFormat format;
+};
+
+inline constexpr VoiceBufferDescription kVoiceBufferDescription = {
+    .flags = 0,
+    .bufferBytes = 88200,  // 44,100 samples: one second
+    .format = {.formatTag = 1,
+               .channels = 1,
+               .samplesPerSec = 44100,
+               .avgBytesPerSec = 88200,
+               .blockAlign = 2,
+               .bitsPerSample = 16,
+               .extraSize = 0},
+};
+inline constexpr std::size_t kVoiceBufferSamples = kVoiceBufferDescription.bufferBytes / 2;
+
+// One oscillator's voice on the sound output: a one-second buffer of samples
+// that can be written, played once from its start, stopped and saved as a
+// WAV file. Every call reports success or failure.
+class VoiceBuffer {
+ public:
+  virtual ~VoiceBuffer() = default;
+
+  // Writes samples at a byte offset from the buffer's start; the rest of the
+  // buffer keeps what it held. Allowed while the voice sounds.
+  virtual Status WriteBuffer(std::size_t offsetBytes, std::span<const std::int16_t> samples) = 0;
+  // Starts playback of the whole buffer, once, not looping.
+  virtual Status Play() = 0;
+  virtual Status Stop() = 0;
+  // Saves the whole buffer as a RIFF WAVE file, replacing the file atomically.
+  virtual Status SaveToFile(const std::filesystem::path& file) = 0;
+  // The buffer's samples, as playing it would sound.
+  virtual std::span<const std::int16_t> Samples() const = 0;
+};
+
+// An opened output device, on which voice buffers are made.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  // Ties the device to the program's window; a step that has nothing to do on
+  // outputs that mix for every program alike.
+  virtual Status SetCooperativeLevel() = 0;
+  // A new, stopped buffer holding silence.
+  virtual Status CreateSoundBuffer(const VoiceBufferDescription& description,
+                                   std::unique_ptr<VoiceBuffer>& buffer) = 0;
+  // True for an output that plays nothing (no sound device could be opened).
+  virtual bool IsSilent() const { return false; }
+};
+
+// The platform's sound output: opens the default output device.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) = 0;
+};
+
+}  // namespace vorix

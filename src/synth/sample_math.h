@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace vorix {
+
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// Rounds to the nearest integer, ties to even, and saturates at the ends of
+// the 16-bit range (only oscillator 2's row "5" can reach them).
+inline std::int16_t ToInt16(double x) {
+  const double rounded = std::nearbyint(x);
+  if (rounded >= 32767.0) return 32767;
+  if (rounded <= -32768.0) return -32768;
+  if (std::isnan(rounded)) return 0;
+  return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace vorix
