@@ -26,9 +26,9 @@ struct Patch {
   std::int32_t tone = StartValue(kToneSetting);  // VScroll1
   std::int32_t detune2 = StartValue(kDetune2Setting);
   std::int32_t detune3 = StartValue(kDetune3Setting);
-  std::array<std::int32_t, kOscillatorCount> envelope = {
-      StartValue(EnvelopeSetting(0)), StartValue(EnvelopeSetting(1)),
-      StartValue(EnvelopeSetting(2))};
+  std::array<std::int32_t, kOscillatorCount> envelope = {StartValue(EnvelopeSetting(0)),
+                                                         StartValue(EnvelopeSetting(1)),
+                                                         StartValue(EnvelopeSetting(2))};
   std::int32_t noteLength = StartValue(kLengthSetting);  // SliderLength
   std::array<std::int16_t, kOscillatorCount> oscOn = {
       static_cast<std::int16_t>(StartValue(OscSwitchSetting(0))),

@@ -48,6 +48,17 @@ struct ActiveRow {
 
 }  // namespace
 
+EnvelopeAngle EnvelopeAt(std::int32_t i, std::int32_t noteLength) {
+  const double phi = (kPi * i) / (noteLength * 2);
+  return {std::sin(phi), std::cos(phi)};
+}
+
+std::int16_t EnvelopeLevel(const EnvelopeAngle& angle, std::int32_t balance) {
+  const double rise = angle.sine * balance;
+  const double fall = angle.cosine * (EnvelopeScale - balance);
+  return ToInt16(rise + fall);
+}
+
 float ProgressWidth(int i) {
   return static_cast<float>((static_cast<double>(i) / 100.0) * 2.0);
 }
@@ -58,15 +69,9 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   const std::int32_t length = sounds.noteLength;
   const std::int16_t f1 = sounds.tones.tone1;
   const std::int16_t pitches[kOscillatorCount] = {f1, sounds.tones.tone2, sounds.tones.tone3};
-  const double envelopeDivisor = static_cast<double>(length * 2);
   double carrierStep[kOscillatorCount];
-  double riseWeight[kOscillatorCount];
-  double fallWeight[kOscillatorCount];
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+  for (int osc = 0; osc < kOscillatorCount; ++osc)
     carrierStep[osc] = kTwoPi * pitches[osc];
-    riseWeight[osc] = patch.envelope[osc];
-    fallWeight[osc] = EnvelopeScale - patch.envelope[osc];
-  }
 
   ModFactors& factors = globalvar.modFactors;
   std::vector<ActiveRow> rows;
@@ -74,7 +79,8 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     for (int r = 0; r < kRowsPerOscillator; ++r) {
       const ModRow& row = patch.rows[osc][r];
-      if (!row.IsOn()) continue;
+      if (!row.IsOn())
+        continue;
       const Wave wave = kRowWaves[osc][r];
       const std::int32_t p = row.multiply * f1;
       if (UsesDividedAngle(wave)) {
@@ -90,11 +96,10 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   RandomGenerator& random = sounds.random;
   for (std::int32_t i = 0; i <= length; ++i) {
     const double t = i;
-    if (progress && (i % kProgressStep == 0 || i == length)) progress(ProgressWidth(i));
+    if (progress && (i % kProgressStep == 0 || i == length))
+      progress(ProgressWidth(i));
 
-    const double phi = (kPi * t) / envelopeDivisor;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const EnvelopeAngle envelope = EnvelopeAt(i, length);
     const double t1 = (carrierStep[0] * t) / SampleRate;
     const double sinT1 = std::sin(t1);
     const double cosT1 = needCosT1 ? std::cos(t1) : 0.0;
@@ -131,10 +136,11 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
     }
 
     for (int osc = 0; osc < kOscillatorCount; ++osc) {
-      const std::int16_t level = ToInt16(sinPhi * riseWeight[osc] + cosPhi * fallWeight[osc]);
+      const std::int16_t level = EnvelopeLevel(envelope, patch.envelope[osc]);
       const double carrier = osc == 0 ? sinT1 : std::sin((carrierStep[osc] * t) / SampleRate);
       double x = level * carrier;
-      for (int r = 0; r < kRowsPerOscillator; ++r) x = x * factors.at(osc, r);
+      for (int r = 0; r < kRowsPerOscillator; ++r)
+        x = x * factors.at(osc, r);
       sounds.sampleBuffers[osc][i] = ToInt16(x);
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "patch.h"
@@ -19,6 +20,17 @@ namespace vorix {
 using ProgressFn = std::function<void(float widthTwips)>;
 void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
                 const ProgressFn& progress = {});
+
+// The envelope angle of sample i of a note of the given length, shared by the
+// three oscillators, and an oscillator's envelope level from it: a rising
+// quarter sine weighted by the balance and a falling quarter cosine weighted
+// by EnvelopeScale minus it.
+struct EnvelopeAngle {
+  double sine;
+  double cosine;
+};
+EnvelopeAngle EnvelopeAt(std::int32_t i, std::int32_t noteLength);
+std::int16_t EnvelopeLevel(const EnvelopeAngle& angle, std::int32_t balance);
 
 // The progress bar's width after sample i, in twips.
 float ProgressWidth(int i);

@@ -38,13 +38,21 @@ inline constexpr int kRowsPerOscillator = 5;
 inline constexpr int kSettingCount = 55;
 inline constexpr int kPresetFileFieldCount = 46;
 
-constexpr SettingId RowSwitchSetting(int osc, int row) { return osc * kRowsPerOscillator + row; }
-constexpr SettingId OscSwitchSetting(int osc) { return 15 + osc; }
+constexpr SettingId RowSwitchSetting(int osc, int row) {
+  return osc * kRowsPerOscillator + row;
+}
+constexpr SettingId OscSwitchSetting(int osc) {
+  return 15 + osc;
+}
 constexpr SettingId MultiplySetting(int osc, int row) {
   return 18 + osc * kRowsPerOscillator + row;
 }
-constexpr SettingId DivideSetting(int osc, int row) { return 33 + osc * kRowsPerOscillator + row; }
-constexpr SettingId EnvelopeSetting(int osc) { return 48 + osc; }
+constexpr SettingId DivideSetting(int osc, int row) {
+  return 33 + osc * kRowsPerOscillator + row;
+}
+constexpr SettingId EnvelopeSetting(int osc) {
+  return 48 + osc;
+}
 inline constexpr SettingId kLengthSetting = 51;
 inline constexpr SettingId kToneSetting = 52;
 inline constexpr SettingId kDetune2Setting = 53;
@@ -59,14 +67,14 @@ constexpr Window OscillatorWindow(int osc) {
 constexpr SettingInfo Slider(Window window, std::string_view control, int index, int minimum,
                              int maximum, int tick, int createdWith, int startValue,
                              int filePosition, Orientation orientation = Orientation::Horizontal) {
-  return {window,  control,    index,      ControlKind::Slider, orientation, minimum,
-          maximum, tick,       createdWith, startValue,         filePosition};
+  return {window,  control, index,       ControlKind::Slider, orientation, minimum,
+          maximum, tick,    createdWith, startValue,          filePosition};
 }
 
 constexpr SettingInfo CheckBox(Window window, std::string_view control, int index, int createdWith,
                                int filePosition) {
-  return {window, control, index, ControlKind::CheckBox, Orientation::Horizontal, 0, 2, 0,
-          createdWith, createdWith, filePosition};
+  return {window, control,     index,       ControlKind::CheckBox, Orientation::Horizontal, 0, 2,
+          0,      createdWith, createdWith, filePosition};
 }
 
 constexpr std::array<SettingInfo, kSettingCount> MakeSettingsTable() {
@@ -79,14 +87,15 @@ constexpr std::array<SettingInfo, kSettingCount> MakeSettingsTable() {
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     const Window window = OscillatorWindow(osc);
     for (int row = 0; row < kRowsPerOscillator; ++row) {
-      table[RowSwitchSetting(osc, row)] = CheckBox(
-          window, "ChkFm", row, 0, row < kRowsInFile ? kRowSwitchFile[osc] + row : 0);
+      table[RowSwitchSetting(osc, row)] =
+          CheckBox(window, "ChkFm", row, 0, row < kRowsInFile ? kRowSwitchFile[osc] + row : 0);
       table[MultiplySetting(osc, row)] =
           Slider(window, "sliderFm", row, 1, 16, 2, 2, 2, kMultiplyFile[osc] + row);
       table[DivideSetting(osc, row)] =
           Slider(window, "sliderharmon", row, 1, 16, 2, 2, 2, kDivideFile[osc] + row);
     }
-    table[OscSwitchSetting(osc)] = CheckBox(Window::Main, "Check1", osc, osc == 0 ? 1 : 0, 20 + osc);
+    table[OscSwitchSetting(osc)] =
+        CheckBox(Window::Main, "Check1", osc, osc == 0 ? 1 : 0, 20 + osc);
     table[EnvelopeSetting(osc)] = Slider(Window::Main, "Sliderattack", osc, 0, 1500, 750, 0, 0, 0);
   }
   table[kLengthSetting] = Slider(Window::Main, "SliderLength", -1, 100, 44100, 0, 100, 22500, 46);
@@ -103,9 +112,13 @@ constexpr std::array<SettingInfo, kSettingCount> MakeSettingsTable() {
 
 inline constexpr std::array<SettingInfo, kSettingCount> kSettings = detail::MakeSettingsTable();
 
-constexpr int StartValue(SettingId id) { return kSettings[id].startValue; }
+constexpr int StartValue(SettingId id) {
+  return kSettings[id].startValue;
+}
 
 // A check box value is 0 (off), 1 (on) or 2 (grayed); only 1 counts as on.
-constexpr bool IsOn(int checkValue) { return checkValue == 1; }
+constexpr bool IsOn(int checkValue) {
+  return checkValue == 1;
+}
 
 }  // namespace vorix

@@ -33,8 +33,12 @@ std::array<std::string, kOscillatorCount> ShowTonesText(const OscTones& tones) {
   return {std::to_string(tones.tone1), std::to_string(tones.tone2), std::to_string(tones.tone3)};
 }
 
-void LengthChange(std::int32_t& noteLength, const Patch& patch) { noteLength = patch.noteLength; }
+void LengthChange(std::int32_t& noteLength, const Patch& patch) {
+  noteLength = patch.noteLength;
+}
 
-void ResetModFactors(ModFactors& factors) { factors.factor.fill(1.0); }
+void ResetModFactors(ModFactors& factors) {
+  factors.factor.fill(1.0);
+}
 
 }  // namespace vorix

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "synth/patch.h"
+#include "synth/program_state.h"
+
+namespace vorix::testing {
+
+// A literal, unoptimised transcription of the note loop: every value is
+// recomputed for every oscillator and row at every sample, in the order the
+// arithmetic is written. The real renderer must match it sample for sample.
+void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar);
+
+}  // namespace vorix::testing

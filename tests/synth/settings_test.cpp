@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "synth/patch.h"
+#include "synth/settings.h"
+
+namespace vorix {
+namespace {
+
+TEST(SettingsTable, PresetFilePositionsCoverTheFileOnce) {
+  std::set<int> positions;
+  int carried = 0;
+  for (const SettingInfo& setting : kSettings) {
+    if (setting.filePosition == 0)
+      continue;
+    ++carried;
+    positions.insert(setting.filePosition);
+  }
+  EXPECT_EQ(carried, kPresetFileFieldCount);
+  ASSERT_EQ(positions.size(), static_cast<std::size_t>(kPresetFileFieldCount));
+  EXPECT_EQ(*positions.begin(), 1);
+  EXPECT_EQ(*positions.rbegin(), kPresetFileFieldCount);
+}
+
+// The line a preset file holds right after start-up, read off the table.
+TEST(SettingsTable, StartValuesInFileOrderGiveTheStartUpPresetLine) {
+  std::string fields[kPresetFileFieldCount];
+  for (const SettingInfo& setting : kSettings) {
+    if (setting.filePosition != 0) {
+      fields[setting.filePosition - 1] = std::to_string(setting.startValue);
+    }
+  }
+  std::string line;
+  for (const std::string& field : fields)
+    line += (line.empty() ? "" : ",") + field;
+  EXPECT_EQ(line,
+            "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,"
+            "2,98,0,0,22500");
+}
+
+TEST(SettingsTable, UncarriedSettingsAreRowsFourAndFiveAndTheEnvelopes) {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    const SettingInfo& s = kSettings[id];
+    const bool uncarried = (s.control == "ChkFm" && s.index >= 3) || s.control == "Sliderattack";
+    EXPECT_EQ(s.filePosition == 0, uncarried) << s.control << "(" << s.index << ")";
+  }
+}
+
+struct ControlCase {
+  SettingId id;
+  Window window;
+  const char* control;
+  int index;
+  ControlKind kind;
+  Orientation orientation;
+  int minimum, maximum, tick, createdWith, startValue;
+};
+
+class SettingsTableControl : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(SettingsTableControl, DescribesItsControl) {
+  const ControlCase& c = GetParam();
+  const SettingInfo& s = kSettings[c.id];
+  EXPECT_EQ(s.window, c.window);
+  EXPECT_EQ(s.control, c.control);
+  EXPECT_EQ(s.index, c.index);
+  EXPECT_EQ(s.kind, c.kind);
+  if (c.kind == ControlKind::Slider) {
+    EXPECT_EQ(s.orientation, c.orientation);
+  }
+  EXPECT_EQ(s.minimum, c.minimum);
+  EXPECT_EQ(s.maximum, c.maximum);
+  EXPECT_EQ(s.tickSpacing, c.tick);
+  EXPECT_EQ(s.createdWith, c.createdWith);
+  EXPECT_EQ(s.startValue, c.startValue);
+}
+
+constexpr auto H = Orientation::Horizontal;
+constexpr auto V = Orientation::Vertical;
+constexpr auto kSlider = ControlKind::Slider;
+constexpr auto kCheck = ControlKind::CheckBox;
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SettingsTableControl,
+    ::testing::Values(
+        ControlCase{kToneSetting, Window::Main, "VScroll1", -1, kSlider, V, 1, 1000, 340, 60, 98},
+        ControlCase{kDetune2Setting, Window::Main, "VScroll2", -1, kSlider, V, -170, 170, 170, 60,
+                    0},
+        ControlCase{kDetune3Setting, Window::Main, "VScroll3", -1, kSlider, V, -170, 170, 170, 60,
+                    0},
+        ControlCase{kLengthSetting, Window::Main, "SliderLength", -1, kSlider, H, 100, 44100, 0,
+                    100, 22500},
+        ControlCase{EnvelopeSetting(2), Window::Main, "Sliderattack", 2, kSlider, H, 0, 1500, 750,
+                    0, 0},
+        ControlCase{OscSwitchSetting(0), Window::Main, "Check1", 0, kCheck, H, 0, 2, 0, 1, 1},
+        ControlCase{OscSwitchSetting(1), Window::Main, "Check1", 1, kCheck, H, 0, 2, 0, 0, 0},
+        ControlCase{RowSwitchSetting(0, 4), Window::Main, "ChkFm", 4, kCheck, H, 0, 2, 0, 0, 0},
+        ControlCase{RowSwitchSetting(2, 0), Window::Osc3, "ChkFm", 0, kCheck, H, 0, 2, 0, 0, 0},
+        ControlCase{MultiplySetting(1, 3), Window::Osc2, "sliderFm", 3, kSlider, H, 1, 16, 2, 2, 2},
+        ControlCase{DivideSetting(2, 4), Window::Osc3, "sliderharmon", 4, kSlider, H, 1, 16, 2, 2,
+                    2}));
+
+TEST(Patch, DefaultHoldsEveryStartValue) {
+  const Patch patch;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    EXPECT_EQ(GetSetting(patch, id), kSettings[id].startValue)
+        << kSettings[id].control << "(" << kSettings[id].index << ")";
+  }
+}
+
+// Each setting number reaches its own field and no other.
+TEST(Patch, EverySettingHasAFieldOfItsOwn) {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    Patch patch;
+    const int value = kSettings[id].kind == ControlKind::CheckBox ? 2 : 1000 + id;
+    SetSetting(patch, id, value);
+    for (SettingId other = 0; other < kSettingCount; ++other) {
+      EXPECT_EQ(GetSetting(patch, other), other == id ? value : kSettings[other].startValue)
+          << "set " << id << ", read " << other;
+    }
+  }
+}
+
+TEST(Patch, FieldsMatchTheirSettingNumbers) {
+  Patch patch;
+  patch.rows[1][3].multiply = 7;
+  patch.rows[2][4].divide = 9;
+  patch.rows[0][2].on = 1;
+  patch.oscOn[2] = 1;
+  patch.envelope[1] = 300;
+  EXPECT_EQ(GetSetting(patch, MultiplySetting(1, 3)), 7);
+  EXPECT_EQ(GetSetting(patch, DivideSetting(2, 4)), 9);
+  EXPECT_EQ(GetSetting(patch, RowSwitchSetting(0, 2)), 1);
+  EXPECT_EQ(GetSetting(patch, OscSwitchSetting(2)), 1);
+  EXPECT_EQ(GetSetting(patch, EnvelopeSetting(1)), 300);
+}
+
+TEST(Patch, OnlyCheckValueOneCountsAsOn) {
+  EXPECT_FALSE(IsOn(0));
+  EXPECT_TRUE(IsOn(1));
+  EXPECT_FALSE(IsOn(2));
+  Patch patch;
+  patch.rows[0][0].on = 2;
+  patch.oscOn[0] = 2;
+  EXPECT_FALSE(patch.rows[0][0].IsOn());
+  EXPECT_FALSE(patch.OscillatorOn(0));
+}
+
+}  // namespace
+}  // namespace vorix
