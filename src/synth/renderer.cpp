@@ -1,5 +1,6 @@
 #include "renderer.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,39 @@ struct ActiveRow {
   double divide;     // D for the scaled angle, D * 44100 for the divided angle
 };
 
+// The active rows of one oscillator and how its carrier is found.
+struct OscillatorPlan {
+  std::vector<ActiveRow> rows;  // in row order
+  double carrierStep = 0;       // 2 pi * pitch
+  bool carrierIsT1 = false;     // same pitch as oscillator 1: same carrier
+  bool gatedBySinT1 = false;    // has a floor(sin(T1)) row
+  bool gatedByCosT1 = false;    // has a floor(cos(T1)) row
+  bool hasRandomRow = false;
+};
+
+double RowFactor(const ActiveRow& row, double t, double sinT1, double cosT1,
+                 RandomGenerator& random) {
+  switch (row.wave) {
+    case Wave::kFloorSinT1SinS:
+      return std::floor(sinT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+    case Wave::kFloorCosT1SinS:
+      return std::floor(cosT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+    case Wave::kSinS:
+      return std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+    case Wave::kTanSinS:
+      return std::tan(std::sin(((row.angleStep * t) / SampleRate) * row.divide));
+    case Wave::kSinVPi:
+      return std::sin((row.angleStep * t) / row.divide);
+    case Wave::kTanSinV2Pi:
+      return std::tan(std::sin((row.angleStep * t) / row.divide));
+    case Wave::kRndSinV2Pi:
+      return random.Rnd(std::sin((row.angleStep * t) / row.divide));
+    case Wave::kFloorTanVPi:
+      return std::floor(std::tan((row.angleStep * t) / row.divide));
+  }
+  return 1.0;
+}
+
 }  // namespace
 
 EnvelopeAngle EnvelopeAt(std::int32_t i, std::int32_t noteLength) {
@@ -69,14 +103,15 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   const std::int32_t length = sounds.noteLength;
   const std::int16_t f1 = sounds.tones.tone1;
   const std::int16_t pitches[kOscillatorCount] = {f1, sounds.tones.tone2, sounds.tones.tone3};
-  double carrierStep[kOscillatorCount];
-  for (int osc = 0; osc < kOscillatorCount; ++osc)
-    carrierStep[osc] = kTwoPi * pitches[osc];
+  const double t1Step = kTwoPi * f1;
 
   ModFactors& factors = globalvar.modFactors;
-  std::vector<ActiveRow> rows;
+  std::array<OscillatorPlan, kOscillatorCount> plans;
   bool needCosT1 = false;
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    OscillatorPlan& plan = plans[osc];
+    plan.carrierStep = kTwoPi * pitches[osc];
+    plan.carrierIsT1 = pitches[osc] == f1;
     for (int r = 0; r < kRowsPerOscillator; ++r) {
       const ModRow& row = patch.rows[osc][r];
       if (!row.IsOn())
@@ -84,13 +119,17 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
       const Wave wave = kRowWaves[osc][r];
       const std::int32_t p = row.multiply * f1;
       if (UsesDividedAngle(wave)) {
-        rows.push_back({wave, &factors.at(osc, r), DividedAngleConstant(wave) * p,
-                        static_cast<double>(row.divide * SampleRate)});
+        plan.rows.push_back({wave, &factors.at(osc, r), DividedAngleConstant(wave) * p,
+                             static_cast<double>(row.divide * SampleRate)});
       } else {
-        rows.push_back({wave, &factors.at(osc, r), kTwoPi * p, static_cast<double>(row.divide)});
+        plan.rows.push_back(
+            {wave, &factors.at(osc, r), kTwoPi * p, static_cast<double>(row.divide)});
       }
-      needCosT1 = needCosT1 || wave == Wave::kFloorCosT1SinS;
+      plan.gatedBySinT1 = plan.gatedBySinT1 || wave == Wave::kFloorSinT1SinS;
+      plan.gatedByCosT1 = plan.gatedByCosT1 || wave == Wave::kFloorCosT1SinS;
+      plan.hasRandomRow = plan.hasRandomRow || wave == Wave::kRndSinV2Pi;
     }
+    needCosT1 = needCosT1 || plan.gatedByCosT1;
   }
 
   RandomGenerator& random = sounds.random;
@@ -100,44 +139,34 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
       progress(ProgressWidth(i));
 
     const EnvelopeAngle envelope = EnvelopeAt(i, length);
-    const double t1 = (carrierStep[0] * t) / SampleRate;
-    const double sinT1 = std::sin(t1);
-    const double cosT1 = needCosT1 ? std::cos(t1) : 0.0;
-
-    for (const ActiveRow& row : rows) {
-      double value = 1.0;
-      switch (row.wave) {
-        case Wave::kFloorSinT1SinS:
-          value = std::floor(sinT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
-          break;
-        case Wave::kFloorCosT1SinS:
-          value = std::floor(cosT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
-          break;
-        case Wave::kSinS:
-          value = std::sin(((row.angleStep * t) / SampleRate) * row.divide);
-          break;
-        case Wave::kTanSinS:
-          value = std::tan(std::sin(((row.angleStep * t) / SampleRate) * row.divide));
-          break;
-        case Wave::kSinVPi:
-          value = std::sin((row.angleStep * t) / row.divide);
-          break;
-        case Wave::kTanSinV2Pi:
-          value = std::tan(std::sin((row.angleStep * t) / row.divide));
-          break;
-        case Wave::kRndSinV2Pi:
-          value = random.Rnd(std::sin((row.angleStep * t) / row.divide));
-          break;
-        case Wave::kFloorTanVPi:
-          value = std::floor(std::tan((row.angleStep * t) / row.divide));
-          break;
-      }
-      *row.factor = value;
-    }
+    const double sinT1 = std::sin((t1Step * t) / SampleRate);
+    const double cosT1 = needCosT1 ? std::cos((t1Step * t) / SampleRate) : 0.0;
+    const bool lastSample = i == length;
 
     for (int osc = 0; osc < kOscillatorCount; ++osc) {
+      const OscillatorPlan& plan = plans[osc];
+      // A floor row whose floor term is 0 makes its factor a zero, and so the
+      // sample: the other rows' factors cannot change it and need not be
+      // computed. The random row still runs, to keep the generator's sequence,
+      // and the last sample computes every factor, since they outlast the note.
+      const bool silenced = !lastSample && ((plan.gatedBySinT1 && std::floor(sinT1) == 0.0) ||
+                                            (plan.gatedByCosT1 && std::floor(cosT1) == 0.0));
+      if (silenced) {
+        if (plan.hasRandomRow) {
+          for (const ActiveRow& row : plan.rows) {
+            if (row.wave == Wave::kRndSinV2Pi)
+              *row.factor = RowFactor(row, t, sinT1, cosT1, random);
+          }
+        }
+        sounds.sampleBuffers[osc][i] = 0;
+        continue;
+      }
+      for (const ActiveRow& row : plan.rows)
+        *row.factor = RowFactor(row, t, sinT1, cosT1, random);
+
       const std::int16_t level = EnvelopeLevel(envelope, patch.envelope[osc]);
-      const double carrier = osc == 0 ? sinT1 : std::sin((carrierStep[osc] * t) / SampleRate);
+      const double carrier =
+          plan.carrierIsT1 ? sinT1 : std::sin((plan.carrierStep * t) / SampleRate);
       double x = level * carrier;
       for (int r = 0; r < kRowsPerOscillator; ++r)
         x = x * factors.at(osc, r);

@@ -1,0 +1,57 @@
+// A full-length note with every row off, and with all fifteen rows on with
+// varied Multiply and Divide, next to the literal transcription of the loop
+// that the tests hold the renderer against.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "reference_renderer.h"
+#include "synth/renderer.h"
+
+namespace vorix {
+namespace {
+
+Patch AllRowsOn() {
+  Patch patch;
+  patch.envelope = {200, 900, 1500};
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    for (int row = 0; row < kRowsPerOscillator; ++row) {
+      patch.rows[osc][row] = {1, 1 + (osc * 5 + row * 3) % 16, 1 + (osc * 7 + row * 5 + 3) % 16};
+    }
+  }
+  return patch;
+}
+
+template <void (*Render)(const Patch&, Sounds&, GlobalVar&)>
+void FullLengthNote(benchmark::State& state, const Patch& patch) {
+  auto sounds = std::make_unique<Sounds>();
+  sounds->noteLength = 44100;
+  sounds->tones = {98, 86, 131};
+  GlobalVar globalvar;
+  for (auto _ : state) {
+    Render(patch, *sounds, globalvar);
+    benchmark::DoNotOptimize(sounds->sampleBuffers);
+  }
+  state.SetItemsProcessed(state.iterations() * 44101);
+}
+
+void Renderer(const Patch& patch, Sounds& sounds, GlobalVar& globalvar) {
+  RenderNote(patch, sounds, globalvar);
+}
+
+void RendererAllRowsOff(benchmark::State& state) { FullLengthNote<Renderer>(state, Patch{}); }
+void RendererAllRowsOn(benchmark::State& state) { FullLengthNote<Renderer>(state, AllRowsOn()); }
+void LiteralAllRowsOff(benchmark::State& state) {
+  FullLengthNote<testing::ReferenceRenderNote>(state, Patch{});
+}
+void LiteralAllRowsOn(benchmark::State& state) {
+  FullLengthNote<testing::ReferenceRenderNote>(state, AllRowsOn());
+}
+
+BENCHMARK(RendererAllRowsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererAllRowsOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiteralAllRowsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiteralAllRowsOn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorix
