@@ -39,8 +39,12 @@ void Renderer(const Patch& patch, Sounds& sounds, GlobalVar& globalvar) {
   RenderNote(patch, sounds, globalvar);
 }
 
-void RendererAllRowsOff(benchmark::State& state) { FullLengthNote<Renderer>(state, Patch{}); }
-void RendererAllRowsOn(benchmark::State& state) { FullLengthNote<Renderer>(state, AllRowsOn()); }
+void RendererAllRowsOff(benchmark::State& state) {
+  FullLengthNote<Renderer>(state, Patch{});
+}
+void RendererAllRowsOn(benchmark::State& state) {
+  FullLengthNote<Renderer>(state, AllRowsOn());
+}
 void LiteralAllRowsOff(benchmark::State& state) {
   FullLengthNote<testing::ReferenceRenderNote>(state, Patch{});
 }

@@ -4,8 +4,8 @@
 
 namespace vorix {
 
-Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
-                     SoundDevice& device, NoteView& view) {
+Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar, SoundDevice& device,
+                     NoteView& view) {
   if (Status status = device.RenewVoiceBuffers(); !status) return status;
   NoteStartTones(sounds.tones, patch);
   view.ShowTones(sounds.tones);

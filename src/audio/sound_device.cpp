@@ -4,7 +4,9 @@
 
 namespace vorix {
 
-std::filesystem::path VoiceFileName(int osc) { return "osc" + std::to_string(osc + 1) + ".wav"; }
+std::filesystem::path VoiceFileName(int osc) {
+  return "osc" + std::to_string(osc + 1) + ".wav";
+}
 
 Status SoundDevice::Initialisesound() {
   std::unique_ptr<AudioDevice> device;
@@ -63,6 +65,8 @@ Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::pa
   return Status::Ok();
 }
 
-bool SoundDevice::SoundIsOff() const { return device_ && device_->IsSilent(); }
+bool SoundDevice::SoundIsOff() const {
+  return device_ && device_->IsSilent();
+}
 
 }  // namespace vorix

@@ -4,8 +4,7 @@ namespace vorix {
 
 std::optional<int> KeyPitch(int keyCode) {
   for (const KeyMapEntry& entry : KeyMap) {
-    if (entry.keyCode == keyCode)
-      return entry.pitch;
+    if (entry.keyCode == keyCode) return entry.pitch;
   }
   return std::nullopt;
 }

@@ -16,16 +16,11 @@ FieldRef Locate(Patch& patch, SettingId id) {
   auto row = [&](int n) -> ModRow& {
     return patch.rows[n / kRowsPerOscillator][n % kRowsPerOscillator];
   };
-  if (id < OscSwitchSetting(0))
-    return {nullptr, &row(id).on};
-  if (id < MultiplySetting(0, 0))
-    return {nullptr, &patch.oscOn[id - OscSwitchSetting(0)]};
-  if (id < DivideSetting(0, 0))
-    return {&row(id - MultiplySetting(0, 0)).multiply};
-  if (id < EnvelopeSetting(0))
-    return {&row(id - DivideSetting(0, 0)).divide};
-  if (id < kLengthSetting)
-    return {&patch.envelope[id - EnvelopeSetting(0)]};
+  if (id < OscSwitchSetting(0)) return {nullptr, &row(id).on};
+  if (id < MultiplySetting(0, 0)) return {nullptr, &patch.oscOn[id - OscSwitchSetting(0)]};
+  if (id < DivideSetting(0, 0)) return {&row(id - MultiplySetting(0, 0)).multiply};
+  if (id < EnvelopeSetting(0)) return {&row(id - DivideSetting(0, 0)).divide};
+  if (id < kLengthSetting) return {&patch.envelope[id - EnvelopeSetting(0)]};
   switch (id) {
     case kLengthSetting:
       return {&patch.noteLength};

@@ -31,8 +31,7 @@ float RandomGenerator::Rnd(double argument) {
     state_ = Mix(std::bit_cast<std::uint32_t>(x));
     return Next();
   }
-  if (x > 0.0f)
-    return Next();
+  if (x > 0.0f) return Next();
   return last_;
 }
 

@@ -114,8 +114,7 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
     plan.carrierIsT1 = pitches[osc] == f1;
     for (int r = 0; r < kRowsPerOscillator; ++r) {
       const ModRow& row = patch.rows[osc][r];
-      if (!row.IsOn())
-        continue;
+      if (!row.IsOn()) continue;
       const Wave wave = kRowWaves[osc][r];
       const std::int32_t p = row.multiply * f1;
       if (UsesDividedAngle(wave)) {
@@ -135,8 +134,7 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   RandomGenerator& random = sounds.random;
   for (std::int32_t i = 0; i <= length; ++i) {
     const double t = i;
-    if (progress && (i % kProgressStep == 0 || i == length))
-      progress(ProgressWidth(i));
+    if (progress && (i % kProgressStep == 0 || i == length)) progress(ProgressWidth(i));
 
     const EnvelopeAngle envelope = EnvelopeAt(i, length);
     const double sinT1 = std::sin((t1Step * t) / SampleRate);
@@ -161,15 +159,13 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
         sounds.sampleBuffers[osc][i] = 0;
         continue;
       }
-      for (const ActiveRow& row : plan.rows)
-        *row.factor = RowFactor(row, t, sinT1, cosT1, random);
+      for (const ActiveRow& row : plan.rows) *row.factor = RowFactor(row, t, sinT1, cosT1, random);
 
       const std::int16_t level = EnvelopeLevel(envelope, patch.envelope[osc]);
       const double carrier =
           plan.carrierIsT1 ? sinT1 : std::sin((plan.carrierStep * t) / SampleRate);
       double x = level * carrier;
-      for (int r = 0; r < kRowsPerOscillator; ++r)
-        x = x * factors.at(osc, r);
+      for (int r = 0; r < kRowsPerOscillator; ++r) x = x * factors.at(osc, r);
       sounds.sampleBuffers[osc][i] = ToInt16(x);
     }
   }

@@ -12,12 +12,9 @@ inline constexpr double kTwoPi = 6.283185307179586;
 // the 16-bit range (only oscillator 2's row "5" can reach them).
 inline std::int16_t ToInt16(double x) {
   const double rounded = std::nearbyint(x);
-  if (rounded >= 32767.0)
-    return 32767;
-  if (rounded <= -32768.0)
-    return -32768;
-  if (std::isnan(rounded))
-    return 0;
+  if (rounded >= 32767.0) return 32767;
+  if (rounded <= -32768.0) return -32768;
+  if (std::isnan(rounded)) return 0;
   return static_cast<std::int16_t>(rounded);
 }
 

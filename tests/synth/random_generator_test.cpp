@@ -25,8 +25,7 @@ TEST(RandomGenerator, PositiveArgumentsGiveValuesInTheUnitInterval) {
 
 TEST(RandomGenerator, EveryProgramStartsWithTheSameSequence) {
   RandomGenerator a, b;
-  for (int k = 0; k < 100; ++k)
-    ASSERT_EQ(a.Rnd(1.0), b.Rnd(0.25));
+  for (int k = 0; k < 100; ++k) ASSERT_EQ(a.Rnd(1.0), b.Rnd(0.25));
 }
 
 TEST(RandomGenerator, EqualNegativeArgumentsGiveEqualValues) {
@@ -35,8 +34,7 @@ TEST(RandomGenerator, EqualNegativeArgumentsGiveEqualValues) {
   b.Rnd(0.7);
   EXPECT_EQ(a.Rnd(-0.5), b.Rnd(-0.5));
   // The sequence goes on from the seed.
-  for (int k = 0; k < 10; ++k)
-    ASSERT_EQ(a.Rnd(0.1), b.Rnd(0.9));
+  for (int k = 0; k < 10; ++k) ASSERT_EQ(a.Rnd(0.1), b.Rnd(0.9));
   EXPECT_NE(a.Rnd(-0.5), a.Rnd(-0.25));
 }
 

@@ -11,10 +11,8 @@ const double kTwoPi = 6.283185307179586;
 
 std::int16_t Int16(double x) {
   const double r = std::nearbyint(x);
-  if (r > 32767)
-    return 32767;
-  if (r < -32768)
-    return -32768;
+  if (r > 32767) return 32767;
+  if (r < -32768) return -32768;
   return static_cast<std::int16_t>(r);
 }
 
@@ -39,8 +37,7 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalva
     for (int osc = 0; osc < 3; osc++) {
       for (int r = 0; r < 5; r++) {
         const ModRow& row = patch.rows[osc][r];
-        if (row.on != 1)
-          continue;
+        if (row.on != 1) continue;
         const int M = row.multiply;
         const int D = row.divide;
         const int P = M * f1;
@@ -55,20 +52,16 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalva
             const double g = std::floor(std::sin(T1));
             factor = g * s;
           }
-          if (r == 1)
-            factor = std::sin(Vpi);
-          if (r == 2)
-            factor = std::tan(std::sin(V2pi));
-          if (r == 4)
-            factor = std::tan(std::sin(S));
+          if (r == 1) factor = std::sin(Vpi);
+          if (r == 2) factor = std::tan(std::sin(V2pi));
+          if (r == 4) factor = std::tan(std::sin(S));
         } else if (osc == 1) {
           if (r == 0) {
             const double s = std::sin(S);
             const double g = std::floor(std::sin(T1));
             factor = g * s;
           }
-          if (r == 1)
-            factor = std::sin(Vpi);
+          if (r == 1) factor = std::sin(Vpi);
           if (r == 2) {
             const float single = sounds.random.Rnd(std::sin(V2pi));
             factor = single;
@@ -78,8 +71,7 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalva
             const double g = std::floor(std::cos(T1));
             factor = g * s;
           }
-          if (r == 4)
-            factor = std::floor(std::tan(Vpi));
+          if (r == 4) factor = std::floor(std::tan(Vpi));
         } else {
           if (r == 3) {
             factor = std::sin(S);

@@ -24,8 +24,7 @@ Patch WithRows(std::initializer_list<std::tuple<int, int, int, int>> rows,
                std::array<std::int32_t, 3> envelope = {0, 0, 0}) {
   Patch patch;
   patch.envelope = envelope;
-  for (auto [osc, row, multiply, divide] : rows)
-    patch.rows[osc][row] = {1, multiply, divide};
+  for (auto [osc, row, multiply, divide] : rows) patch.rows[osc][row] = {1, multiply, divide};
   return patch;
 }
 
@@ -54,8 +53,7 @@ std::vector<Setting> Settings() {
       {"grayed_rows",
        [] {
          Patch patch = AllRowsOn();
-         for (auto& rows : patch.rows)
-           rows[1].on = 2;
+         for (auto& rows : patch.rows) rows[1].on = 2;
          return patch;
        }(),
        {164, 150, 180}},
@@ -79,8 +77,7 @@ TEST_P(RendererMatchesReference, SampleForSample) {
   auto fast = std::make_unique<Sounds>();
   fast->tones = setting.tones;
   fast->noteLength = setting.length;
-  for (auto& buffer : fast->sampleBuffers)
-    buffer.fill(123);
+  for (auto& buffer : fast->sampleBuffers) buffer.fill(123);
   fast->random.Rnd(-0.375);  // a generator that has been used before
   auto literal = std::make_unique<Sounds>(*fast);
   GlobalVar fastFactors, literalFactors;

@@ -94,8 +94,7 @@ TEST(ToInt16, RoundsHalvesToEvenAndSaturates) {
 constexpr std::int16_t kUntouched = 0x7777;
 
 TEST_F(Renderer, ShortestNoteWritesIndices0To100Only) {
-  for (auto& buffer : sounds().sampleBuffers)
-    buffer.fill(kUntouched);
+  for (auto& buffer : sounds().sampleBuffers) buffer.fill(kUntouched);
   sounds().noteLength = 100;
   patch.envelope = {1500, 1500, 1500};  // loud at the last sample
   Render();
@@ -103,20 +102,17 @@ TEST_F(Renderer, ShortestNoteWritesIndices0To100Only) {
     EXPECT_EQ(osc(k)[0], 0);
     EXPECT_NE(osc(k)[100], kUntouched);
     EXPECT_EQ(osc(k)[100], ToInt16(1500 * std::sin((kTwoPi * 98 * 100) / 44100)));
-    for (int i = 101; i < kSampleBufferLength; ++i)
-      ASSERT_EQ(osc(k)[i], kUntouched) << i;
+    for (int i = 101; i < kSampleBufferLength; ++i) ASSERT_EQ(osc(k)[i], kUntouched) << i;
   }
 }
 
 TEST_F(Renderer, LongestNoteWritesTheWholeBuffer) {
-  for (auto& buffer : sounds().sampleBuffers)
-    buffer.fill(kUntouched);
+  for (auto& buffer : sounds().sampleBuffers) buffer.fill(kUntouched);
   sounds().noteLength = 44100;
   patch.envelope = {1500, 1500, 1500};
   Render();
   for (int k = 0; k < 3; ++k) {
-    for (int i = 0; i < kSampleBufferLength; ++i)
-      ASSERT_NE(osc(k)[i], kUntouched) << i;
+    for (int i = 0; i < kSampleBufferLength; ++i) ASSERT_NE(osc(k)[i], kUntouched) << i;
   }
 }
 
@@ -161,8 +157,7 @@ TEST_F(Renderer, RowsOfOneOscillatorDoNotReachTheOthers) {
   patch.rows[0][1] = {2, 9, 9};  // grayed counts as off
   Render();
   EXPECT_EQ(osc(0), plain);
-  for (int r = 0; r < 5; ++r)
-    EXPECT_EQ(globalvar.modFactors.at(0, r), 1.0);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(globalvar.modFactors.at(0, r), 1.0);
   EXPECT_EQ(globalvar.modFactors.at(1, 1), 1.0);
 }
 
@@ -214,8 +209,7 @@ TEST_F(Renderer, RandomRowStaysWithinTheEnvelope) {
 TEST_F(Renderer, RandomGeneratorAdvancesOnlyForTheRandomRow) {
   for (int osc = 0; osc < 3; ++osc) {
     for (int row = 0; row < 5; ++row) {
-      if (!(osc == 1 && row == 2))
-        SwitchOn(osc, row, 4, 3);
+      if (!(osc == 1 && row == 2)) SwitchOn(osc, row, 4, 3);
     }
   }
   Render();
@@ -255,8 +249,7 @@ TEST_P(RendererProgress, GrowsInCoarseStepsToItsFinalWidth) {
   EXPECT_EQ(widths.front(), 0.0f);
   EXPECT_EQ(widths.back(), GetParam().finalWidth);
   EXPECT_LE(widths.size(), 25u);
-  for (std::size_t k = 1; k < widths.size(); ++k)
-    EXPECT_GT(widths[k], widths[k - 1]);
+  for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RendererProgress,

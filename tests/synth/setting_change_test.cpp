@@ -12,9 +12,7 @@ class SettingChange : public ::testing::Test {
   SettingChange() {
     for (double& f : globalvar.modFactors.factor) f = 0.5;  // left by an earlier note
   }
-  void Change(SettingId id, int value) {
-    ChangeSetting(id, value, patch, *sounds, globalvar);
-  }
+  void Change(SettingId id, int value) { ChangeSetting(id, value, patch, *sounds, globalvar); }
   bool FactorsReset() const {
     for (double f : globalvar.modFactors.factor) {
       if (f != 1.0) return false;
@@ -59,8 +57,8 @@ TEST_F(SettingChange, EveryRowSwitchResetsAllFactors) {
 
 TEST_F(SettingChange, SlidersTheRendererReadsNeedNoFollowUp) {
   const Sounds before = *sounds;
-  for (SettingId id : {MultiplySetting(1, 2), DivideSetting(2, 0), EnvelopeSetting(0),
-                       OscSwitchSetting(1)}) {
+  for (SettingId id :
+       {MultiplySetting(1, 2), DivideSetting(2, 0), EnvelopeSetting(0), OscSwitchSetting(1)}) {
     Change(id, 1);
     EXPECT_EQ(GetSetting(patch, id), 1);
   }

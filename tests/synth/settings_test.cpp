@@ -13,8 +13,7 @@ TEST(SettingsTable, PresetFilePositionsCoverTheFileOnce) {
   std::set<int> positions;
   int carried = 0;
   for (const SettingInfo& setting : kSettings) {
-    if (setting.filePosition == 0)
-      continue;
+    if (setting.filePosition == 0) continue;
     ++carried;
     positions.insert(setting.filePosition);
   }
@@ -33,8 +32,7 @@ TEST(SettingsTable, StartValuesInFileOrderGiveTheStartUpPresetLine) {
     }
   }
   std::string line;
-  for (const std::string& field : fields)
-    line += (line.empty() ? "" : ",") + field;
+  for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
   EXPECT_EQ(line,
             "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,"
             "2,98,0,0,22500");

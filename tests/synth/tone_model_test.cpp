@@ -66,12 +66,10 @@ TEST(NoteLength, FollowsItsSlider) {
 
 TEST(ModFactors, ResetSetsAllFifteenToOne) {
   ModFactors factors;
-  for (double& f : factors.factor)
-    f = -0.25;
+  for (double& f : factors.factor) f = -0.25;
   factors.at(2, 4) = 7;
   ResetModFactors(factors);
-  for (double f : factors.factor)
-    EXPECT_EQ(f, 1.0);
+  for (double f : factors.factor) EXPECT_EQ(f, 1.0);
 }
 
 TEST(ModFactors, RowsAreNumberedOscillatorByOscillator) {
@@ -88,11 +86,9 @@ TEST(ProgramState, FreshStateIsTheStartUpState) {
   EXPECT_EQ(sounds.tones, (OscTones{98, 98, 98}));
   EXPECT_EQ(sounds.noteLength, 22500);
   for (const SampleBuffer& buffer : sounds.sampleBuffers) {
-    for (std::int16_t sample : buffer)
-      ASSERT_EQ(sample, 0);
+    for (std::int16_t sample : buffer) ASSERT_EQ(sample, 0);
   }
-  for (double f : globalvar.modFactors.factor)
-    EXPECT_EQ(f, 1.0);
+  for (double f : globalvar.modFactors.factor) EXPECT_EQ(f, 1.0);
   EXPECT_EQ(sounds.random, RandomGenerator());
 }
 
