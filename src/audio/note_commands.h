@@ -34,8 +34,8 @@ class NoNoteView final : public NoteView {
 // the stored tone1 and the detunes, the read-outs, the render, then
 // Playsound. A failure to get the voice buffers ends it before any sample is
 // computed.
-Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
-                     SoundDevice& device, NoteView& view);
+Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar, SoundDevice& device,
+                     NoteView& view);
 
 // Enables the replay buttons, writes the last note into the voice buffers at
 // the current note length and starts the switched-on oscillators.
