@@ -1,0 +1,231 @@
+// Plays a note through the OpenAL output into a private PulseAudio server with
+// a null sink, records the sink's monitor and compares what was heard with
+// the voices' sum. Needs no sound card and leaves the machine's own sound
+// setup alone: the server, its socket and every configuration file live in a
+// temporary home folder.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/note_commands.h"
+#include "audio/openal_output.h"
+#include "audio/sound_device.h"
+#include "audio/voice_mix.h"
+#include "child_process.h"
+#include "temp_folder.h"
+
+namespace vorix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kServerStartLimit = 20s;
+constexpr auto kRecordingLimit = 60s;
+constexpr int kRate = 44100;
+constexpr std::size_t kSilenceChecked = kRate / 10;  // after the second has ended
+
+struct Frame {
+  std::int16_t left;
+  std::int16_t right;
+};
+
+std::vector<Frame> ReadFrames(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<Frame> frames(bytes.size() / sizeof(Frame));
+  std::copy_n(bytes.data(), frames.size() * sizeof(Frame), reinterpret_cast<char*>(frames.data()));
+  return frames;
+}
+
+std::optional<std::size_t> FirstSound(const std::vector<Frame>& frames) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].left != 0 || frames[i].right != 0) return i;
+  }
+  return std::nullopt;
+}
+
+std::string ReadLog(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Polls until `done` holds or the limit passes; the limit only bounds a hung
+// server, it is not part of what is measured.
+template <typename Done>
+bool WaitUntil(std::chrono::steady_clock::duration limit, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class OpenAlPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"pulseaudio", "pactl", "parec"}) {
+      if (!FoundOnPath(program)) {
+        GTEST_SKIP() << program << " is not installed; the playback test needs PulseAudio "
+                     << "(pulseaudio and pulseaudio-utils)";
+      }
+    }
+    // Every client here (pactl, parec and OpenAL itself) finds this server
+    // and these settings only; OpenAL reads them when it is first used.
+    const std::string home = folder.path().string();
+    socket_ = home + "/native";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "pulse", 1);
+    // 16-bit output without dither or HRTF, so the output carries the
+    // voices' sum sample for sample.
+    std::ofstream(folder / ".alsoftrc") << "[general]\n"
+                                           "drivers = pulse\n"
+                                           "channels = stereo\n"
+                                           "sample-type = int16\n"
+                                           "dither = false\n"
+                                           "hrtf = false\n"
+                                           "[pulse]\n"
+                                           "spawn-server = false\n"
+                                           "allow-moves = false\n";
+
+    server_.emplace(
+        std::vector<std::string>{
+            "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+            "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+            "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2",
+            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+        folder / "pulseaudio.log");
+    ASSERT_TRUE(server_->started()) << "pulseaudio did not start";
+    const bool answered = WaitUntil(kServerStartLimit, [&] {
+      return !server_->Running() ||
+             ChildProcess({"pactl", "info"}, folder / "pactl.log").WaitForExit(5s) == 0;
+    });
+    ASSERT_TRUE(answered && server_->Running())
+        << "the private PulseAudio server did not come up:\n"
+        << ReadLog(folder / "pulseaudio.log");
+  }
+
+  // The recorder goes before the server, and the server before the folder.
+  void TearDown() override {
+    if (recorder_) recorder_->Stop(SIGINT, 5s);
+    if (server_) server_->Stop(SIGTERM, 5s);
+  }
+
+  void StartRecording() {
+    recording_ = folder / "recording.raw";
+    recorder_.emplace(std::vector<std::string>{"parec", "--latency-msec=20", "-d", "null.monitor",
+                                               "--format=s16le", "--rate=44100", "--channels=2",
+                                               "--raw", recording_.string()},
+                      folder / "parec.log");
+    ASSERT_TRUE(recorder_->started()) << "parec did not start";
+    // Recording must run before the note starts; a tenth of a second of
+    // silence shows it does.
+    const bool recording = WaitUntil(kServerStartLimit, [&] {
+      std::error_code error;
+      return !recorder_->Running() ||
+             fs::file_size(recording_, error) >= kRate / 10 * sizeof(Frame);
+    });
+    ASSERT_TRUE(recording && recorder_->Running()) << "parec records nothing:\n"
+                                                   << ReadLog(folder / "parec.log");
+  }
+
+  TempFolder folder;
+  std::string socket_;
+  std::optional<ChildProcess> server_;
+  std::optional<ChildProcess> recorder_;
+  fs::path recording_;
+};
+
+TEST_F(OpenAlPlaybackTest, TwoVoicesSoundAsTheirSumAtFullLevelForOneSecond) {
+  ASSERT_NO_FATAL_FAILURE(StartRecording());
+
+  const auto output = MakeOpenAlOutput();
+  SoundDevice device(*output);
+  Patch patch;
+  patch.oscOn = {1, 1, 0};
+  patch.detune2 = 37;
+  patch.envelope = {0, 700, 0};
+  Sounds sounds;
+  sounds.noteLength = 30000;
+  GlobalVar globalvar;
+  NoNoteView view;
+  const Status opened = device.Initialisesound();
+  ASSERT_TRUE(opened) << opened.message();
+  ASSERT_FALSE(device.SoundIsOff());
+  const Status played = Generatesound(patch, sounds, globalvar, device, view);
+  ASSERT_TRUE(played) << played.message();
+  const std::vector<std::int16_t> expected = MixVoices(device, patch);
+
+  const std::size_t expectedStart =
+      std::find_if(expected.begin(), expected.end(), [](std::int16_t s) { return s != 0; }) -
+      expected.begin();
+  ASSERT_LT(expectedStart, expected.size()) << "the note is silent";
+  const std::size_t heard = expected.size() - expectedStart;
+  std::optional<std::size_t> start;
+  const bool complete = WaitUntil(kRecordingLimit, [&] {
+    const std::vector<Frame> frames = ReadFrames(recording_);
+    start = FirstSound(frames);
+    return start && frames.size() >= *start + heard + kSilenceChecked;
+  });
+  recorder_->Stop(SIGINT, 5s);
+  ASSERT_TRUE(complete) << (start ? "the recording stopped short of the whole second"
+                                  : "nothing was heard");
+
+  const std::vector<Frame> frames = ReadFrames(recording_);
+  int mismatches = 0;
+  for (std::size_t i = 0; i < heard + kSilenceChecked && mismatches < 10; ++i) {
+    const Frame frame = frames[*start + i];
+    const int want = i < heard ? expected[expectedStart + i] : 0;
+    if (std::abs(frame.left - want) > 2 || frame.left != frame.right) {
+      ++mismatches;
+      ADD_FAILURE() << "frame " << i << " after the start: heard " << frame.left << "/"
+                    << frame.right << ", expected " << want;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Initialisesound replaces the device while the old voices still stand in
+// their slots; they must keep working until they are released.
+TEST_F(OpenAlPlaybackTest, AVoiceOutlivingItsDeviceStillPlaysAndIsReleasedCleanly) {
+  const auto output = MakeOpenAlOutput();
+  std::unique_ptr<AudioDevice> device;
+  ASSERT_TRUE(output->OpenDefaultDevice(device));
+  std::unique_ptr<VoiceBuffer> oldVoice;
+  ASSERT_TRUE(device->CreateSoundBuffer(kVoiceBufferDescription, oldVoice));
+
+  ASSERT_TRUE(output->OpenDefaultDevice(device));
+  std::unique_ptr<VoiceBuffer> newVoice;
+  ASSERT_TRUE(device->CreateSoundBuffer(kVoiceBufferDescription, newVoice));
+
+  const std::vector<std::int16_t> note(1000, 500);
+  for (VoiceBuffer* voice : {oldVoice.get(), newVoice.get()}) {
+    EXPECT_TRUE(voice->WriteBuffer(0, note));
+    const Status played = voice->Play();
+    EXPECT_TRUE(played) << played.message();
+  }
+  EXPECT_TRUE(oldVoice->Stop());
+  oldVoice.reset();
+  EXPECT_TRUE(newVoice->Play());
+  EXPECT_TRUE(newVoice->Stop());
+}
+
+}  // namespace
+}  // namespace vorix

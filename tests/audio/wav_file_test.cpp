@@ -1,0 +1,287 @@
+#include "audio/wav_file.h"
+
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sound_rig.h"
+
+namespace vorix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Each;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  }
+  return value;
+}
+
+std::vector<std::int16_t> DataSamples(const std::string& wav) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+    samples.push_back(static_cast<std::int16_t>(Le(wav, at, 2)));
+  }
+  return samples;
+}
+
+std::vector<std::int16_t> Head(const SampleBuffer& buffer, int length) {
+  return {buffer.begin(), buffer.begin() + length};
+}
+
+std::vector<std::int16_t> Slice(const std::vector<std::int16_t>& samples, int from, int to) {
+  return {samples.begin() + from, samples.begin() + to};
+}
+
+class SavedWavTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.SwitchOn({0});
+    ASSERT_TRUE(rig.device.Initialisesound());
+    ASSERT_TRUE(rig.Generate());
+  }
+
+  fs::path Osc(int n) const { return rig.folder / ("osc" + std::to_string(n) + ".wav"); }
+
+  SoundRig rig;
+};
+
+TEST_F(SavedWavTest, IsACanonicalPcmWaveHoldingTheNoteThenTheUnwrittenSilence) {
+  ASSERT_TRUE(rig.Save());
+
+  const std::string wav = ReadBytes(Osc(1));
+  ASSERT_EQ(wav.size(), 44u + 88200u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(Le(wav, 4, 4), 36u + 88200u);
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  EXPECT_EQ(wav.substr(12, 4), "fmt ");
+  EXPECT_EQ(Le(wav, 16, 4), 16u);     // format chunk size
+  EXPECT_EQ(Le(wav, 20, 2), 1u);      // PCM
+  EXPECT_EQ(Le(wav, 22, 2), 1u);      // channels
+  EXPECT_EQ(Le(wav, 24, 4), 44100u);  // samples per second
+  EXPECT_EQ(Le(wav, 28, 4), 88200u);  // bytes per second
+  EXPECT_EQ(Le(wav, 32, 2), 2u);      // block align
+  EXPECT_EQ(Le(wav, 34, 2), 16u);     // bits per sample
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(Le(wav, 40, 4), 88200u);
+
+  const std::vector<std::int16_t> samples = DataSamples(wav);
+  EXPECT_EQ(Slice(samples, 0, 1000), Head(rig.sounds.sampleBuffers[0], 1000));
+  EXPECT_THAT(Slice(samples, 1000, 44100), Each(0));
+}
+
+TEST_F(SavedWavTest, ReadsBackThroughLibsndfileAsTheVoiceBuffer) {
+  ASSERT_TRUE(rig.Save());
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(Osc(1).c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<std::int16_t> samples(44100 + 1);
+  const sf_count_t frames = sf_readf_short(file, samples.data(), 44100 + 1);
+  sf_close(file);
+
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.samplerate, 44100);
+  ASSERT_EQ(frames, 44100);
+  samples.resize(44100);
+  const auto voice = rig.device.Voice(0)->Samples();
+  EXPECT_EQ(samples, std::vector<std::int16_t>(voice.begin(), voice.end()));
+}
+
+TEST_F(SavedWavTest, AfterAShorterWriteHoldsTheRestOfTheOldNote) {
+  rig.sounds.noteLength = 30000;
+  ASSERT_TRUE(rig.Generate());
+  const std::vector<std::int16_t> oldNote = Head(rig.sounds.sampleBuffers[0], 30000);
+  for (std::int16_t& sample : rig.sounds.sampleBuffers[0])
+    sample = static_cast<std::int16_t>(~sample);
+  rig.sounds.noteLength = 1000;
+
+  ASSERT_TRUE(rig.Save());
+
+  const std::vector<std::int16_t> samples = DataSamples(ReadBytes(Osc(1)));
+  ASSERT_EQ(samples.size(), 44100u);
+  EXPECT_EQ(Slice(samples, 0, 1000), Head(rig.sounds.sampleBuffers[0], 1000));
+  EXPECT_EQ(Slice(samples, 1000, 30000), Slice(oldNote, 1000, 30000));
+  EXPECT_THAT(Slice(samples, 30000, 44100), Each(0));
+}
+
+TEST_F(SavedWavTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
+  WriteBytes(Osc(1), "an older file");
+  fs::permissions(Osc(1), fs::perms(0640));
+
+  ASSERT_TRUE(rig.Save());
+
+  EXPECT_EQ(ReadBytes(Osc(1)).size(), 44u + 88200u);
+  EXPECT_EQ(fs::status(Osc(1)).permissions(), fs::perms(0640));
+  EXPECT_EQ(rig.folder.Entries(), std::set<std::string>{"osc1.wav"});
+}
+
+TEST_F(SavedWavTest, ANewFileGetsThePermissionsTheUmaskAllows) {
+  const mode_t previous = ::umask(027);
+  const Status status = rig.Save();
+  ::umask(previous);
+
+  ASSERT_TRUE(status) << status.message();
+  EXPECT_EQ(fs::status(Osc(1)).permissions(), fs::perms(0640));
+}
+
+TEST_F(SavedWavTest, FilesOfSwitchedOffOscillatorsAreLeftUntouched) {
+  WriteBytes(Osc(2), "oscillator 2's old file");
+  rig.SwitchOn({0, 2});
+
+  ASSERT_TRUE(rig.Save());
+
+  EXPECT_EQ(ReadBytes(Osc(2)), "oscillator 2's old file");
+  EXPECT_EQ(ReadBytes(Osc(3)).size(), 44u + 88200u);
+}
+
+TEST_F(SavedWavTest, ThroughASymbolicLinkReplacesTheFileItNames) {
+  fs::create_directory(rig.folder / "kept");
+  WriteBytes(rig.folder / "kept" / "note.wav", "old");
+  fs::create_symlink("kept/note.wav", Osc(1));
+
+  ASSERT_TRUE(rig.Save());
+
+  EXPECT_TRUE(fs::is_symlink(Osc(1)));
+  EXPECT_EQ(ReadBytes(rig.folder / "kept" / "note.wav").size(), 44u + 88200u);
+}
+
+TEST_F(SavedWavTest, SavesoundStopsAtTheFirstFileThatCannotBeWritten) {
+  rig.SwitchOn({0, 1, 2});
+  fs::create_directory(Osc(2));
+
+  const Status status = rig.Save();
+
+  EXPECT_EQ(status.message(), "cannot write " + Osc(2).string() + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(rig.folder.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav"}));
+  EXPECT_TRUE(fs::is_directory(Osc(2)));
+}
+
+// Lets files of this process grow to a few kilobytes only, so that a write
+// fails half way with EFBIG rather than a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
+    rlimit limit = previousLimit_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
+  }
+
+ private:
+  rlimit previousLimit_{};
+  struct sigaction previousAction_ {};
+};
+
+struct WriteFailure {
+  const char* name;
+  // Prepares the folder and returns the path to write.
+  std::function<fs::path(const TempFolder&)> prepare;
+  std::string reason;
+  bool limitFileSize = false;
+};
+
+class WavWriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
+
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.insert(it->path().filename().string());
+  }
+  return names;
+}
+
+TEST_P(WavWriteFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
+  TempFolder folder;
+  const fs::path target = GetParam().prepare(folder);
+  const fs::path parent = target.parent_path();
+  const bool existed = fs::exists(fs::symlink_status(target));
+  const fs::file_type type = fs::symlink_status(target).type();
+  const std::string oldBytes = type == fs::file_type::regular ? ReadBytes(target) : "";
+  const std::set<std::string> oldListing = Listing(parent);
+  const std::vector<std::int16_t> samples(44100, 1234);
+
+  Status status = Status::Ok();
+  {
+    std::optional<FileSizeLimit> limit;
+    if (GetParam().limitFileSize) limit.emplace(20000);
+    status = WriteWavFile(target, samples);
+  }
+
+  EXPECT_EQ(status.message(), "cannot write " + target.string() + ": " + GetParam().reason);
+  EXPECT_EQ(fs::exists(fs::symlink_status(target)), existed);
+  EXPECT_EQ(fs::symlink_status(target).type(), type);
+  if (type == fs::file_type::regular) {
+    EXPECT_EQ(ReadBytes(target), oldBytes);
+  }
+  EXPECT_EQ(Listing(parent), oldListing);  // no temporary file left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavWriteFailureTest,
+    ::testing::Values(
+        WriteFailure{"FolderMissing",
+                     [](const TempFolder& folder) { return folder / "missing" / "osc1.wav"; },
+                     std::strerror(ENOENT)},
+        WriteFailure{"TargetIsAFolder",
+                     [](const TempFolder& folder) {
+                       fs::create_directory(folder / "osc1.wav");
+                       WriteBytes(folder / "osc1.wav" / "inside", "kept");
+                       return folder / "osc1.wav";
+                     },
+                     std::strerror(EISDIR)},
+        WriteFailure{"TargetIsAPipe",
+                     [](const TempFolder& folder) {
+                       ::mkfifo((folder / "osc1.wav").c_str(), 0644);
+                       return folder / "osc1.wav";
+                     },
+                     "not a regular file"},
+        WriteFailure{"TargetIsADevice", [](const TempFolder&) { return fs::path("/dev/full"); },
+                     "not a regular file"},
+        WriteFailure{"WriteFailsHalfWay",
+                     [](const TempFolder& folder) {
+                       WriteBytes(folder / "osc1.wav", std::string(30000, 'x'));
+                       return folder / "osc1.wav";
+                     },
+                     std::strerror(EFBIG), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorix
