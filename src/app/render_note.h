@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/render_options.h"
+#include "synth/status.h"
+
+namespace vorix {
+
+// Makes the requested note exactly as the program makes it from a fresh start
+// with the same settings, then writes what Save .Wav writes (osc1.wav..osc3.wav
+// of the switched-on oscillators) into the request's folder, and the mix when
+// one is asked for. Stops at the first file that cannot be written.
+Status RenderToFiles(const RenderRequest& request);
+
+}  // namespace vorix

@@ -1,0 +1,36 @@
+// vorix-render: makes one note without any window and writes it as WAV
+// files, for scripts and batch work.
+
+#include <iostream>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/render_note.h"
+#include "app/render_options.h"
+
+namespace {
+
+constexpr int kExitWriteFailed = 1;
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const vorix::ParsedCommandLine parsed = vorix::ParseRenderArguments(args);
+  if (std::holds_alternative<vorix::HelpRequest>(parsed)) {
+    std::cout << vorix::RenderUsage();
+    return 0;
+  }
+  if (const auto* error = std::get_if<vorix::UsageError>(&parsed)) {
+    std::cerr << "vorix-render: " << error->message << '\n';
+    return kExitUsage;
+  }
+  if (vorix::Status status = vorix::RenderToFiles(std::get<vorix::RenderRequest>(parsed));
+      !status) {
+    std::cerr << "vorix-render: " << status.message() << '\n';
+    return kExitWriteFailed;
+  }
+  return 0;
+}

@@ -1,0 +1,587 @@
+// Runs the vorix-render executable as a script would and looks only at what it
+// leaves behind: exit status, standard output and error, and files.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+using Args = std::vector<std::string>;
+using FileNames = std::set<std::string>;
+
+// A fresh empty folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vorix-render-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    }
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+FileNames FilesIn(const fs::path& folder) {
+  FileNames names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct RunResult {
+  int exitStatus = -1;  // -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs vorix-render with the arguments in the given working folder.
+RunResult RunRender(const Args& args, const fs::path& workingDir) {
+  TempDir streams;
+  const std::string outFile = (streams.path() / "stdout").string();
+  const std::string errFile = (streams.path() / "stderr").string();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+
+  std::vector<char*> argv;
+  std::string program = VORIX_RENDER_PATH;
+  argv.push_back(program.data());
+  Args copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  RunResult result;
+  pid_t pid = 0;
+  const int spawnError =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawnError != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawnError);
+    return result;
+  }
+  int waitStatus = 0;
+  if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) {
+    result.exitStatus = WEXITSTATUS(waitStatus);
+  }
+  result.out = ReadFile(outFile);
+  result.err = ReadFile(errFile);
+  return result;
+}
+
+std::string Describe(const Args& args) {
+  std::string text = "vorix-render";
+  for (const std::string& arg : args) text += " '" + arg + "'";
+  return text;
+}
+
+// The parts of a WAV file the tests look at, read chunk by chunk.
+struct Wav {
+  std::uint16_t formatTag = 0;
+  std::uint16_t channels = 0;
+  std::uint32_t samplesPerSec = 0;
+  std::uint32_t avgBytesPerSec = 0;
+  std::uint16_t blockAlign = 0;
+  std::uint16_t bitsPerSample = 0;
+  std::vector<std::int16_t> samples;
+};
+
+std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int k = size - 1; k >= 0; --k) {
+    value = (value << 8) | static_cast<unsigned char>(bytes.at(at + k));
+  }
+  return value;
+}
+
+std::optional<Wav> ReadWav(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+      Le(bytes, 4, 4) != bytes.size() - 8) {
+    return std::nullopt;
+  }
+  Wav wav;
+  bool haveFormat = false;
+  bool haveData = false;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const std::size_t size = Le(bytes, at + 4, 4);
+    const std::size_t body = at + 8;
+    if (body + size > bytes.size()) return std::nullopt;
+    if (id == "fmt ") {
+      wav.formatTag = static_cast<std::uint16_t>(Le(bytes, body, 2));
+      wav.channels = static_cast<std::uint16_t>(Le(bytes, body + 2, 2));
+      wav.samplesPerSec = Le(bytes, body + 4, 4);
+      wav.avgBytesPerSec = Le(bytes, body + 8, 4);
+      wav.blockAlign = static_cast<std::uint16_t>(Le(bytes, body + 12, 2));
+      wav.bitsPerSample = static_cast<std::uint16_t>(Le(bytes, body + 14, 2));
+      haveFormat = true;
+    } else if (id == "data") {
+      for (std::size_t k = 0; k + 1 < size; k += 2) {
+        wav.samples.push_back(static_cast<std::int16_t>(Le(bytes, body + k, 2)));
+      }
+      haveData = true;
+    }
+    at = body + size + size % 2;  // chunks are padded to an even size
+  }
+  if (!haveFormat || !haveData) return std::nullopt;
+  return wav;
+}
+
+// ---------------------------------------------------------------------------
+// Bad command lines
+
+struct BadCommandLine {
+  Args args;
+  std::string line;  // all of standard error
+};
+
+const std::string kTone = "vorix-render: --tone takes a whole number from 1 to 1000\n";
+const std::string kKey = "vorix-render: --key takes one letter from A to Z, in either case\n";
+const std::string kEnvelope =
+    "vorix-render: --envelope takes A1,A2,A3, three whole numbers from 0 to 1500\n";
+const std::string kLength = "vorix-render: --length takes a whole number from 100 to 44100\n";
+const std::string kOsc =
+    "vorix-render: --osc takes oscillator numbers from 1 to 3 separated by commas, or none\n";
+const std::string kRow =
+    "vorix-render: --row takes OSC:ROW:MULTIPLY:DIVIDE with OSC 1 to 3, ROW 1 to 5, MULTIPLY and "
+    "DIVIDE 1 to 16\n";
+
+TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
+  const BadCommandLine cases[] = {
+      // Numbers: range, sign, junk, overflow, missing or empty value.
+      {{"--tone", "0"}, kTone},
+      {{"--tone", "1001"}, kTone},
+      {{"--tone", "-98"}, kTone},
+      {{"--tone", "+98"}, kTone},
+      {{"--tone", " 98"}, kTone},
+      {{"--tone", "98 "}, kTone},
+      {{"--tone=98x"}, kTone},
+      {{"--tone", "9.5"}, kTone},
+      {{"--tone", "1e2"}, kTone},
+      {{"--tone", "0x62"}, kTone},
+      {{"--tone", "4294967394"}, kTone},  // 98 after wrapping to 32 bits
+      {{"--tone", "99999999999999999999999"}, kTone},
+      {{"--tone="}, kTone},
+      {{"--tone"}, kTone},
+      {{"--tone", "--key"}, kTone},
+      {{"--detune2", "-171"}, "vorix-render: --detune2 takes a whole number from -170 to 170\n"},
+      {{"--detune3=171"}, "vorix-render: --detune3 takes a whole number from -170 to 170\n"},
+      {{"--length", "99"}, kLength},
+      {{"--length", "44101"}, kLength},
+      {{"--length"}, kLength},
+      // Keys.
+      {{"--key", "AB"}, kKey},
+      {{"--key", "1"}, kKey},
+      {{"--key", ""}, kKey},
+      {{"--key", "\xc3\xa4"}, kKey},
+      {{"--key"}, kKey},
+      {{"--tone", "98", "--key", "A"},
+       "vorix-render: --tone and --key cannot be given together: the key sets the tone\n"},
+      {{"--key", "A", "--tone=98"},
+       "vorix-render: --tone and --key cannot be given together: the key sets the tone\n"},
+      // Lists.
+      {{"--envelope", "0,0"}, kEnvelope},
+      {{"--envelope", "0,0,0,0"}, kEnvelope},
+      {{"--envelope", "0,1501,0"}, kEnvelope},
+      {{"--envelope", "0,,0"}, kEnvelope},
+      {{"--envelope", "0;0;0"}, kEnvelope},
+      {{"--osc", "0"}, kOsc},
+      {{"--osc", "4"}, kOsc},
+      {{"--osc", "1,"}, kOsc},
+      {{"--osc", ""}, kOsc},
+      {{"--osc", "1 3"}, kOsc},
+      {{"--osc", "none,1"}, kOsc},
+      {{"--row", "2:5:3"}, kRow},
+      {{"--row", "2:5:3:7:1"}, kRow},
+      {{"--row", "0:1:2:2"}, kRow},
+      {{"--row", "4:1:2:2"}, kRow},
+      {{"--row", "1:0:2:2"}, kRow},
+      {{"--row", "1:6:2:2"}, kRow},
+      {{"--row", "1:1:0:2"}, kRow},
+      {{"--row", "1:1:17:2"}, kRow},
+      {{"--row", "1:1:2:0"}, kRow},
+      {{"--row", "1:1:2:17"}, kRow},
+      {{"--row", "1,1,2,2"}, kRow},
+      // Folders and files.
+      {{"--out="}, "vorix-render: --out takes the name of an existing folder\n"},
+      {{"--mix"}, "vorix-render: --mix takes a file name such as mix.wav\n"},
+      // A good flag before the bad one must not have written anything yet.
+      {{"--mix", "mix.wav", "--osc", "1,2,3", "--length", "0"}, kLength},
+      {{"--row", "1:1:2:2", "--row", "1:1:2:2:"}, kRow},
+      // Words that are not flags.
+      {{"--frobnicate", "1"}, "vorix-render: unknown flag --frobnicate (see --help)\n"},
+      {{"--Tone", "98"}, "vorix-render: unknown flag --Tone (see --help)\n"},
+      {{"-t", "98"}, "vorix-render: unexpected argument '-t' (see --help)\n"},
+      {{"98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
+      {{"--help=yes"}, "vorix-render: --help takes no value\n"},
+  };
+  for (const BadCommandLine& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    TempDir work;
+    const RunResult result = RunRender(c.args, work.path());
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_THAT(FilesIn(work.path()), IsEmpty());
+  }
+}
+
+TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
+  // Help wins over settings given with it: nothing is rendered.
+  for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}}) {
+    SCOPED_TRACE(Describe(args));
+    TempDir work;
+    const RunResult result = RunRender(args, work.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(result.err, IsEmpty());
+    EXPECT_THAT(FilesIn(work.path()), IsEmpty());
+    EXPECT_THAT(result.out, StartsWith("Usage: vorix-render"));
+    for (const char* text : {
+             "--tone HZ",
+             "1 to 1000",
+             "(default 98)",
+             "--key LETTER",
+             "Z=65",
+             "A=98",
+             "P=277",
+             "--detune2 HZ",
+             "--detune3 HZ",
+             "-170 to 170",
+             "(default 0)",
+             "--envelope A1,A2,A3",
+             "0 to 1500",
+             "(default 0,0,0)",
+             "--length SAMPLES",
+             "100 to 44100",
+             "(default 22500)",
+             "--osc LIST|none",
+             "(default 1)",
+             "--row OSC:ROW:MULTIPLY:DIVIDE",
+             "Multiply 1 to 16 and Divide 1 to 16",
+             "--out DIR",
+             "--mix FILE.wav",
+             "--help",
+         }) {
+      EXPECT_THAT(result.out, HasSubstr(text));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Which files appear, and where
+
+TEST(VorixRenderFiles, WritesTheWavFilesOfTheSwitchedOnOscillatorsOnly) {
+  const struct {
+    Args args;
+    FileNames files;
+  } cases[] = {
+      {{}, {"osc1.wav"}},
+      {{"--osc", "1,3"}, {"osc1.wav", "osc3.wav"}},
+      {{"--osc=2"}, {"osc2.wav"}},
+      {{"--osc", "3,2,1"}, {"osc1.wav", "osc2.wav", "osc3.wav"}},
+      {{"--osc", "2,2"}, {"osc2.wav"}},
+      {{"--osc", "none"}, {}},
+      {{"--osc", "1", "--osc", "3"}, {"osc3.wav"}},
+      {{"--osc", "none", "--mix", "all.wav"}, {"all.wav"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    TempDir work;
+    const RunResult result = RunRender(c.args, work.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(result.err, IsEmpty());
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(FilesIn(work.path()), c.files);
+  }
+}
+
+TEST(VorixRenderFiles, OutPutsTheFilesIntoAnExistingFolder) {
+  TempDir work;
+  const fs::path notes = work.path() / "notes";
+  const struct {
+    Args args;
+    bool runInNotesParent;  // else in a folder of its own
+  } cases[] = {
+      {{"--osc", "1,3", "--out", "notes"}, true},
+      {{"--osc", "1,3", "--out=" + notes.string()}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    fs::remove_all(notes);
+    fs::create_directory(notes);
+    // Files of the switched-on oscillators are replaced, the others left alone.
+    std::ofstream(notes / "osc2.wav") << "an older note";
+    std::ofstream(notes / "osc3.wav") << "an older note";
+    TempDir elsewhere;
+    const fs::path workingDir = c.runInNotesParent ? work.path() : elsewhere.path();
+    const RunResult result = RunRender(c.args, workingDir);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(FilesIn(notes), (FileNames{"osc1.wav", "osc2.wav", "osc3.wav"}));
+    EXPECT_EQ(ReadFile(notes / "osc2.wav"), "an older note");
+    EXPECT_TRUE(ReadWav(notes / "osc3.wav").has_value());
+    EXPECT_THAT(FilesIn(elsewhere.path()), IsEmpty());
+    EXPECT_EQ(FilesIn(work.path()), FileNames{"notes"});
+  }
+}
+
+TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
+  const struct {
+    Args args;
+    std::string file;  // named on the line, relative to the working folder
+    FileNames filesLeft;
+  } cases[] = {
+      {{"--out", "missing"}, "missing/osc1.wav", {"blocked"}},
+      {{"--osc", "2", "--mix", "missing/mix.wav"}, "missing/mix.wav", {"blocked", "osc2.wav"}},
+      // The first file fails, so the second is not tried.
+      {{"--osc", "1,3", "--out", "blocked"}, "blocked/osc1.wav", {"blocked"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    TempDir work;
+    // A folder stands where blocked/osc1.wav would go.
+    fs::create_directories(work.path() / "blocked" / "osc1.wav");
+    const RunResult result = RunRender(c.args, work.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_THAT(result.err, StartsWith("vorix-render: "));
+    EXPECT_THAT(result.err, HasSubstr(c.file + ": "));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(FilesIn(work.path()), c.filesLeft);
+    EXPECT_EQ(FilesIn(work.path() / "blocked"), FileNames{"osc1.wav"});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The note itself
+
+// Renders in a fresh folder and returns every file written, by name.
+std::map<std::string, std::string> RenderFiles(const Args& args) {
+  TempDir work;
+  const RunResult result = RunRender(args, work.path());
+  EXPECT_EQ(result.exitStatus, 0) << Describe(args) << ": " << result.err;
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FilesIn(work.path())) {
+    files[name] = ReadFile(work.path() / name);
+  }
+  return files;
+}
+
+TEST(VorixRenderNote, SettingsThatMeanTheSameNoteGiveTheSameBytes) {
+  const Args allThree = {"--osc", "1,2,3", "--detune2", "-170", "--detune3", "33"};
+  auto with = [&allThree](Args args) {
+    args.insert(args.end(), allThree.begin(), allThree.end());
+    return args;
+  };
+  const struct {
+    Args a;
+    Args b;
+    bool same;
+  } cases[] = {
+      {with({"--key", "A"}), with({"--tone", "98"}), true},
+      {with({"--key", "P"}), with({"--tone", "277"}), true},
+      {with({"--key", "z"}), with({"--key", "Z"}), true},
+      {{"--tone=120", "--length=3000", "--envelope=5,6,7"},
+       {"--tone", "120", "--length", "3000", "--envelope", "5,6,7"},
+       true},
+      // The start values are what an empty command line uses.
+      {{"--tone", "98", "--detune2", "0", "--detune3", "0", "--envelope", "0,0,0", "--length",
+        "22500", "--osc", "1"},
+       {},
+       true},
+      {{"--row", "1:2:9:9", "--row", "1:2:3:4"}, {"--row", "1:2:3:4"}, true},
+      {{"--key", "Q", "--key", "A"}, {"--key", "A"}, true},
+      // Guards that the comparison sees a difference where there is one.
+      {with({"--key", "A"}), with({"--tone", "99"}), false},
+      {{"--row", "1:2:3:4"}, {"--row", "1:2:3:5"}, false},
+      {{"--osc", "2", "--detune2", "1"}, {"--osc", "2"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
+    const std::map<std::string, std::string> a = RenderFiles(c.a);
+    const std::map<std::string, std::string> b = RenderFiles(c.b);
+    EXPECT_FALSE(a.empty());
+    if (c.same) {
+      EXPECT_TRUE(a == b);
+    } else {
+      EXPECT_FALSE(a == b);
+    }
+  }
+}
+
+// Facts about notes worked out from the synthesis rules by hand, not by
+// running the program.
+TEST(VorixRenderNote, SamplesMatchValuesWorkedOutByHand) {
+  const struct {
+    Args args;
+    std::string file;
+    std::map<std::size_t, std::int16_t> samples;
+    std::optional<std::size_t> silentFrom;  // every sample from here on is 0
+  } cases[] = {
+      {{}, "osc1.wav", {{0, 0}, {1, 21}, {2, 42}, {3, 63}, {100, 1477}}, std::nullopt},
+      {{"--row", "1:2:2:2"}, "osc1.wav", {{1000, 947}}, std::nullopt},
+      {{"--row", "1:1:2:2"}, "osc1.wav", {{100, 0}, {301, -1169}}, std::nullopt},
+      // Samples 0..L-1 reach the voice; the rest of the second is the new buffer's silence.
+      {{"--length", "100"}, "osc1.wav", {{99, 24}}, 100},
+      {{"--envelope", "1500,0,0"}, "osc1.wav", {}, 22500},
+      // Oscillator 2 at 0 Hz is silent throughout.
+      {{"--osc", "2", "--detune2", "-98"}, "osc2.wav", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    TempDir work;
+    ASSERT_EQ(RunRender(c.args, work.path()).exitStatus, 0);
+    const std::optional<Wav> wav = ReadWav(work.path() / c.file);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->formatTag, 1);
+    EXPECT_EQ(wav->channels, 1);
+    EXPECT_EQ(wav->samplesPerSec, 44100u);
+    EXPECT_EQ(wav->avgBytesPerSec, 88200u);
+    EXPECT_EQ(wav->blockAlign, 2);
+    EXPECT_EQ(wav->bitsPerSample, 16);
+    ASSERT_EQ(wav->samples.size(), 44100u);
+    for (const auto& [index, value] : c.samples) {
+      EXPECT_EQ(wav->samples[index], value) << "sample " << index;
+    }
+    if (c.silentFrom) {
+      EXPECT_TRUE(std::all_of(wav->samples.begin() + static_cast<std::ptrdiff_t>(*c.silentFrom),
+                              wav->samples.end(), [](std::int16_t s) { return s == 0; }));
+      if (*c.silentFrom > 0) {
+        EXPECT_NE(wav->samples[*c.silentFrom - 1], 0);
+      }
+    }
+  }
+}
+
+TEST(VorixRenderNote, MixIsTheSaturatingSumOfTheSwitchedOnVoices) {
+  const struct {
+    Args args;
+    bool saturates;  // some sum leaves the 16-bit range
+  } cases[] = {
+      {{"--osc", "1,2,3", "--detune2", "5", "--detune3", "-7", "--envelope", "0,750,1500"}, false},
+      // Oscillator 2's row "5" drives its samples to the ends of the range.
+      {{"--osc", "1,2", "--row", "2:5:1:16", "--tone", "300"}, true},
+      {{"--osc", "3", "--row", "3:4:3:3"}, false},
+  };
+  for (const auto& c : cases) {
+    Args args = c.args;
+    args.insert(args.end(), {"--mix", "mix.wav"});
+    SCOPED_TRACE(Describe(args));
+    TempDir work;
+    ASSERT_EQ(RunRender(args, work.path()).exitStatus, 0);
+    const std::optional<Wav> mix = ReadWav(work.path() / "mix.wav");
+    ASSERT_TRUE(mix.has_value());
+    ASSERT_EQ(mix->samples.size(), 44100u);
+    std::vector<long> sum(44100, 0);
+    for (const std::string& name : FilesIn(work.path())) {
+      if (name == "mix.wav") continue;
+      const std::optional<Wav> voice = ReadWav(work.path() / name);
+      ASSERT_TRUE(voice.has_value()) << name;
+      ASSERT_EQ(voice->samples.size(), sum.size());
+      for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += voice->samples[k];
+    }
+    bool saturated = false;
+    for (std::size_t k = 0; k < sum.size(); ++k) {
+      const long expected = std::clamp<long>(sum[k], std::numeric_limits<std::int16_t>::min(),
+                                             std::numeric_limits<std::int16_t>::max());
+      saturated = saturated || expected != sum[k];
+      ASSERT_EQ(mix->samples[k], expected) << "sample " << k;
+    }
+    EXPECT_EQ(saturated, c.saturates);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Golden files: whole outputs held byte for byte. After a deliberate change of
+// the sound, tools/make-golden rewrites them (VORIX_UPDATE_GOLDEN=1).
+
+TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
+  const struct {
+    std::string name;  // folder under tests/golden
+    Args args;
+    FileNames files;
+  } cases[] = {
+      {"default", {}, {"osc1.wav"}},
+      {"key_p_detunes_envelopes_mix",
+       {"--key", "P", "--detune2", "-170", "--detune3", "170", "--envelope", "300,750,1500",
+        "--osc", "1,2,3", "--mix", "mix.wav"},
+       {"osc1.wav", "osc2.wav", "osc3.wav", "mix.wav"}},
+      {"rows_on_all_oscillators",
+       {"--tone",  "220",      "--osc",   "1,2,3",    "--row",   "1:1:3:2", "--row",
+        "1:3:2:5", "--row",    "1:5:4:3", "--row",    "2:2:2:2", "--row",   "2:3:5:7",
+        "--row",   "2:5:1:16", "--row",   "3:4:16:1", "--row",   "3:5:7:9"},
+       {"osc1.wav", "osc2.wav", "osc3.wav"}},
+      {"length_100", {"--length", "100", "--tone", "1000"}, {"osc1.wav"}},
+      {"length_44100",
+       {"--length", "44100", "--osc", "3", "--detune3", "-33", "--row", "3:1:2:2"},
+       {"osc3.wav"}},
+  };
+  const char* update = std::getenv("VORIX_UPDATE_GOLDEN");
+  const bool updating = update != nullptr && std::string(update) == "1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + ": " + Describe(c.args));
+    const fs::path golden = fs::path(VORIX_GOLDEN_DIR) / c.name;
+    TempDir work;
+    const RunResult result = RunRender(c.args, work.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    ASSERT_EQ(FilesIn(work.path()), c.files);
+    if (updating) {
+      fs::remove_all(golden);
+      fs::create_directories(golden);
+    }
+    for (const std::string& name : c.files) {
+      if (updating) fs::copy_file(work.path() / name, golden / name);
+      ASSERT_TRUE(fs::exists(golden / name)) << "no golden file " << (golden / name);
+      EXPECT_TRUE(ReadFile(work.path() / name) == ReadFile(golden / name)) << name;
+    }
+  }
+}
+
+}  // namespace
