@@ -24,6 +24,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+#include "wav_reading.h"
+
 extern char** environ;
 
 namespace {
@@ -35,41 +38,10 @@ using ::testing::StartsWith;
 
 using Args = std::vector<std::string>;
 using FileNames = std::set<std::string>;
-
-// A fresh empty folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vorix-render-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    }
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-FileNames FilesIn(const fs::path& folder) {
-  FileNames names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
+using vorix::TempFolder;
+using vorix::testing::ReadBytes;
+using vorix::testing::ReadWav;
+using Wav = vorix::testing::WavFile;
 
 struct RunResult {
   int exitStatus = -1;  // -1 when the program did not exit normally
@@ -79,7 +51,7 @@ struct RunResult {
 
 // Runs vorix-render with the arguments in the given working folder.
 RunResult RunRender(const Args& args, const fs::path& workingDir) {
-  TempDir streams;
+  TempFolder streams;
   const std::string outFile = (streams.path() / "stdout").string();
   const std::string errFile = (streams.path() / "stderr").string();
 
@@ -111,8 +83,8 @@ RunResult RunRender(const Args& args, const fs::path& workingDir) {
   if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) {
     result.exitStatus = WEXITSTATUS(waitStatus);
   }
-  result.out = ReadFile(outFile);
-  result.err = ReadFile(errFile);
+  result.out = ReadBytes(outFile);
+  result.err = ReadBytes(errFile);
   return result;
 }
 
@@ -120,59 +92,6 @@ std::string Describe(const Args& args) {
   std::string text = "vorix-render";
   for (const std::string& arg : args) text += " '" + arg + "'";
   return text;
-}
-
-// The parts of a WAV file the tests look at, read chunk by chunk.
-struct Wav {
-  std::uint16_t formatTag = 0;
-  std::uint16_t channels = 0;
-  std::uint32_t samplesPerSec = 0;
-  std::uint32_t avgBytesPerSec = 0;
-  std::uint16_t blockAlign = 0;
-  std::uint16_t bitsPerSample = 0;
-  std::vector<std::int16_t> samples;
-};
-
-std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int k = size - 1; k >= 0; --k) {
-    value = (value << 8) | static_cast<unsigned char>(bytes.at(at + k));
-  }
-  return value;
-}
-
-std::optional<Wav> ReadWav(const fs::path& file) {
-  const std::string bytes = ReadFile(file);
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
-      Le(bytes, 4, 4) != bytes.size() - 8) {
-    return std::nullopt;
-  }
-  Wav wav;
-  bool haveFormat = false;
-  bool haveData = false;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id = bytes.substr(at, 4);
-    const std::size_t size = Le(bytes, at + 4, 4);
-    const std::size_t body = at + 8;
-    if (body + size > bytes.size()) return std::nullopt;
-    if (id == "fmt ") {
-      wav.formatTag = static_cast<std::uint16_t>(Le(bytes, body, 2));
-      wav.channels = static_cast<std::uint16_t>(Le(bytes, body + 2, 2));
-      wav.samplesPerSec = Le(bytes, body + 4, 4);
-      wav.avgBytesPerSec = Le(bytes, body + 8, 4);
-      wav.blockAlign = static_cast<std::uint16_t>(Le(bytes, body + 12, 2));
-      wav.bitsPerSample = static_cast<std::uint16_t>(Le(bytes, body + 14, 2));
-      haveFormat = true;
-    } else if (id == "data") {
-      for (std::size_t k = 0; k + 1 < size; k += 2) {
-        wav.samples.push_back(static_cast<std::int16_t>(Le(bytes, body + k, 2)));
-      }
-      haveData = true;
-    }
-    at = body + size + size % 2;  // chunks are padded to an even size
-  }
-  if (!haveFormat || !haveData) return std::nullopt;
-  return wav;
 }
 
 // ---------------------------------------------------------------------------
@@ -265,12 +184,12 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
   };
   for (const BadCommandLine& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    TempDir work;
+    TempFolder work;
     const RunResult result = RunRender(c.args, work.path());
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err, c.line);
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_THAT(FilesIn(work.path()), IsEmpty());
+    EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
   }
 }
 
@@ -278,11 +197,11 @@ TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
   // Help wins over settings given with it: nothing is rendered.
   for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}}) {
     SCOPED_TRACE(Describe(args));
-    TempDir work;
+    TempFolder work;
     const RunResult result = RunRender(args, work.path());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_THAT(result.err, IsEmpty());
-    EXPECT_THAT(FilesIn(work.path()), IsEmpty());
+    EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
     EXPECT_THAT(result.out, StartsWith("Usage: vorix-render"));
     for (const char* text : {
              "--tone HZ",
@@ -334,17 +253,17 @@ TEST(VorixRenderFiles, WritesTheWavFilesOfTheSwitchedOnOscillatorsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    TempDir work;
+    TempFolder work;
     const RunResult result = RunRender(c.args, work.path());
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_THAT(result.err, IsEmpty());
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_EQ(FilesIn(work.path()), c.files);
+    EXPECT_EQ(TempFolder::EntriesOf(work.path()), c.files);
   }
 }
 
 TEST(VorixRenderFiles, OutPutsTheFilesIntoAnExistingFolder) {
-  TempDir work;
+  TempFolder work;
   const fs::path notes = work.path() / "notes";
   const struct {
     Args args;
@@ -360,15 +279,15 @@ TEST(VorixRenderFiles, OutPutsTheFilesIntoAnExistingFolder) {
     // Files of the switched-on oscillators are replaced, the others left alone.
     std::ofstream(notes / "osc2.wav") << "an older note";
     std::ofstream(notes / "osc3.wav") << "an older note";
-    TempDir elsewhere;
+    TempFolder elsewhere;
     const fs::path workingDir = c.runInNotesParent ? work.path() : elsewhere.path();
     const RunResult result = RunRender(c.args, workingDir);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(FilesIn(notes), (FileNames{"osc1.wav", "osc2.wav", "osc3.wav"}));
-    EXPECT_EQ(ReadFile(notes / "osc2.wav"), "an older note");
+    EXPECT_EQ(TempFolder::EntriesOf(notes), (FileNames{"osc1.wav", "osc2.wav", "osc3.wav"}));
+    EXPECT_EQ(ReadBytes(notes / "osc2.wav"), "an older note");
     EXPECT_TRUE(ReadWav(notes / "osc3.wav").has_value());
-    EXPECT_THAT(FilesIn(elsewhere.path()), IsEmpty());
-    EXPECT_EQ(FilesIn(work.path()), FileNames{"notes"});
+    EXPECT_THAT(TempFolder::EntriesOf(elsewhere.path()), IsEmpty());
+    EXPECT_EQ(TempFolder::EntriesOf(work.path()), FileNames{"notes"});
   }
 }
 
@@ -385,7 +304,7 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    TempDir work;
+    TempFolder work;
     // A folder stands where blocked/osc1.wav would go.
     fs::create_directories(work.path() / "blocked" / "osc1.wav");
     const RunResult result = RunRender(c.args, work.path());
@@ -394,8 +313,8 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
     EXPECT_THAT(result.err, HasSubstr(c.file + ": "));
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_THAT(result.out, IsEmpty());
-    EXPECT_EQ(FilesIn(work.path()), c.filesLeft);
-    EXPECT_EQ(FilesIn(work.path() / "blocked"), FileNames{"osc1.wav"});
+    EXPECT_EQ(TempFolder::EntriesOf(work.path()), c.filesLeft);
+    EXPECT_EQ(TempFolder::EntriesOf(work.path() / "blocked"), FileNames{"osc1.wav"});
   }
 }
 
@@ -404,12 +323,12 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
 
 // Renders in a fresh folder and returns every file written, by name.
 std::map<std::string, std::string> RenderFiles(const Args& args) {
-  TempDir work;
+  TempFolder work;
   const RunResult result = RunRender(args, work.path());
   EXPECT_EQ(result.exitStatus, 0) << Describe(args) << ": " << result.err;
   std::map<std::string, std::string> files;
-  for (const std::string& name : FilesIn(work.path())) {
-    files[name] = ReadFile(work.path() / name);
+  for (const std::string& name : TempFolder::EntriesOf(work.path())) {
+    files[name] = ReadBytes(work.path() / name);
   }
   return files;
 }
@@ -476,7 +395,7 @@ TEST(VorixRenderNote, SamplesMatchValuesWorkedOutByHand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    TempDir work;
+    TempFolder work;
     ASSERT_EQ(RunRender(c.args, work.path()).exitStatus, 0);
     const std::optional<Wav> wav = ReadWav(work.path() / c.file);
     ASSERT_TRUE(wav.has_value());
@@ -514,13 +433,13 @@ TEST(VorixRenderNote, MixIsTheSaturatingSumOfTheSwitchedOnVoices) {
     Args args = c.args;
     args.insert(args.end(), {"--mix", "mix.wav"});
     SCOPED_TRACE(Describe(args));
-    TempDir work;
+    TempFolder work;
     ASSERT_EQ(RunRender(args, work.path()).exitStatus, 0);
     const std::optional<Wav> mix = ReadWav(work.path() / "mix.wav");
     ASSERT_TRUE(mix.has_value());
     ASSERT_EQ(mix->samples.size(), 44100u);
     std::vector<long> sum(44100, 0);
-    for (const std::string& name : FilesIn(work.path())) {
+    for (const std::string& name : TempFolder::EntriesOf(work.path())) {
       if (name == "mix.wav") continue;
       const std::optional<Wav> voice = ReadWav(work.path() / name);
       ASSERT_TRUE(voice.has_value()) << name;
@@ -568,10 +487,10 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + ": " + Describe(c.args));
     const fs::path golden = fs::path(VORIX_GOLDEN_DIR) / c.name;
-    TempDir work;
+    TempFolder work;
     const RunResult result = RunRender(c.args, work.path());
     ASSERT_EQ(result.exitStatus, 0) << result.err;
-    ASSERT_EQ(FilesIn(work.path()), c.files);
+    ASSERT_EQ(TempFolder::EntriesOf(work.path()), c.files);
     if (updating) {
       fs::remove_all(golden);
       fs::create_directories(golden);
@@ -579,7 +498,7 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
     for (const std::string& name : c.files) {
       if (updating) fs::copy_file(work.path() / name, golden / name);
       ASSERT_TRUE(fs::exists(golden / name)) << "no golden file " << (golden / name);
-      EXPECT_TRUE(ReadFile(work.path() / name) == ReadFile(golden / name)) << name;
+      EXPECT_TRUE(ReadBytes(work.path() / name) == ReadBytes(golden / name)) << name;
     }
   }
 }

@@ -19,34 +19,24 @@
 #include <vector>
 
 #include "sound_rig.h"
+#include "wav_reading.h"
 
 namespace vorix {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::Each;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::LittleEndian;
+using testing::ReadBytes;
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  }
-  return value;
-}
-
 std::vector<std::int16_t> DataSamples(const std::string& wav) {
   std::vector<std::int16_t> samples;
   for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
-    samples.push_back(static_cast<std::int16_t>(Le(wav, at, 2)));
+    samples.push_back(static_cast<std::int16_t>(LittleEndian(wav, at, 2)));
   }
   return samples;
 }
@@ -78,18 +68,18 @@ TEST_F(SavedWavTest, IsACanonicalPcmWaveHoldingTheNoteThenTheUnwrittenSilence) {
   const std::string wav = ReadBytes(Osc(1));
   ASSERT_EQ(wav.size(), 44u + 88200u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
-  EXPECT_EQ(Le(wav, 4, 4), 36u + 88200u);
+  EXPECT_EQ(LittleEndian(wav, 4, 4), 36u + 88200u);
   EXPECT_EQ(wav.substr(8, 4), "WAVE");
   EXPECT_EQ(wav.substr(12, 4), "fmt ");
-  EXPECT_EQ(Le(wav, 16, 4), 16u);     // format chunk size
-  EXPECT_EQ(Le(wav, 20, 2), 1u);      // PCM
-  EXPECT_EQ(Le(wav, 22, 2), 1u);      // channels
-  EXPECT_EQ(Le(wav, 24, 4), 44100u);  // samples per second
-  EXPECT_EQ(Le(wav, 28, 4), 88200u);  // bytes per second
-  EXPECT_EQ(Le(wav, 32, 2), 2u);      // block align
-  EXPECT_EQ(Le(wav, 34, 2), 16u);     // bits per sample
+  EXPECT_EQ(LittleEndian(wav, 16, 4), 16u);     // format chunk size
+  EXPECT_EQ(LittleEndian(wav, 20, 2), 1u);      // PCM
+  EXPECT_EQ(LittleEndian(wav, 22, 2), 1u);      // channels
+  EXPECT_EQ(LittleEndian(wav, 24, 4), 44100u);  // samples per second
+  EXPECT_EQ(LittleEndian(wav, 28, 4), 88200u);  // bytes per second
+  EXPECT_EQ(LittleEndian(wav, 32, 2), 2u);      // block align
+  EXPECT_EQ(LittleEndian(wav, 34, 2), 16u);     // bits per sample
   EXPECT_EQ(wav.substr(36, 4), "data");
-  EXPECT_EQ(Le(wav, 40, 4), 88200u);
+  EXPECT_EQ(LittleEndian(wav, 40, 4), 88200u);
 
   const std::vector<std::int16_t> samples = DataSamples(wav);
   EXPECT_EQ(Slice(samples, 0, 1000), Head(rig.sounds.sampleBuffers[0], 1000));
