@@ -11,17 +11,6 @@
 namespace vorix {
 namespace {
 
-Patch AllRowsOn() {
-  Patch patch;
-  patch.envelope = {200, 900, 1500};
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    for (int row = 0; row < kRowsPerOscillator; ++row) {
-      patch.rows[osc][row] = {1, 1 + (osc * 5 + row * 3) % 16, 1 + (osc * 7 + row * 5 + 3) % 16};
-    }
-  }
-  return patch;
-}
-
 template <void (*Render)(const Patch&, Sounds&, GlobalVar&)>
 void FullLengthNote(benchmark::State& state, const Patch& patch) {
   auto sounds = std::make_unique<Sounds>();
@@ -43,13 +32,13 @@ void RendererAllRowsOff(benchmark::State& state) {
   FullLengthNote<Renderer>(state, Patch{});
 }
 void RendererAllRowsOn(benchmark::State& state) {
-  FullLengthNote<Renderer>(state, AllRowsOn());
+  FullLengthNote<Renderer>(state, testing::AllRowsOn());
 }
 void LiteralAllRowsOff(benchmark::State& state) {
   FullLengthNote<testing::ReferenceRenderNote>(state, Patch{});
 }
 void LiteralAllRowsOn(benchmark::State& state) {
-  FullLengthNote<testing::ReferenceRenderNote>(state, AllRowsOn());
+  FullLengthNote<testing::ReferenceRenderNote>(state, testing::AllRowsOn());
 }
 
 BENCHMARK(RendererAllRowsOff)->Unit(benchmark::kMillisecond);

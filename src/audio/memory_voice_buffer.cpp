@@ -28,22 +28,10 @@ Status MemoryVoiceBuffer::SaveToFile(const std::filesystem::path& file) {
 }
 
 Status CheckVoiceBufferDescription(const VoiceBufferDescription& description) {
-  const WaveFormat& format = description.format;
-  const WaveFormat& expected = kVoiceBufferDescription.format;
-  const bool matches =
-      description.flags == kVoiceBufferDescription.flags &&
-      description.bufferBytes == kVoiceBufferDescription.bufferBytes &&
-      format.formatTag == expected.formatTag && format.channels == expected.channels &&
-      format.samplesPerSec == expected.samplesPerSec &&
-      format.avgBytesPerSec == expected.avgBytesPerSec &&
-      format.blockAlign == expected.blockAlign && format.bitsPerSample == expected.bitsPerSample &&
-      format.extraSize == expected.extraSize;
-  if (!matches) {
-    return Status::Error(
-        "the sound output makes voice buffers of one second of 16-bit mono samples at 44,100 Hz "
-        "only");
-  }
-  return Status::Ok();
+  if (description == kVoiceBufferDescription) return Status::Ok();
+  return Status::Error(
+      "the sound output makes voice buffers of one second of 16-bit mono samples at 44,100 Hz "
+      "only");
 }
 
 }  // namespace vorix

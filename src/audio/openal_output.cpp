@@ -137,13 +137,13 @@ class AlVoice final : public MemoryVoiceBuffer {
     // Mono sources are panned to the centre and come out quieter than the
     // WAV file; two equal channels sound at the file's level.
     const std::span<const std::int16_t> mono = Samples();
-    std::vector<std::int16_t> stereo(mono.size() * 2);
+    stereo_.resize(mono.size() * 2);
     for (std::size_t i = 0; i < mono.size(); ++i) {
-      stereo[2 * i] = mono[i];
-      stereo[2 * i + 1] = mono[i];
+      stereo_[2 * i] = mono[i];
+      stereo_[2 * i + 1] = mono[i];
     }
-    alBufferData(buffer_, AL_FORMAT_STEREO16, stereo.data(),
-                 static_cast<ALsizei>(stereo.size() * sizeof(std::int16_t)), kMixRate);
+    alBufferData(buffer_, AL_FORMAT_STEREO16, stereo_.data(),
+                 static_cast<ALsizei>(stereo_.size() * sizeof(std::int16_t)), kMixRate);
     if (Status status = CheckAl("fill a voice buffer"); !status) return status;
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
     if (Status status = CheckAl("attach a voice buffer"); !status) return status;
@@ -167,6 +167,7 @@ class AlVoice final : public MemoryVoiceBuffer {
   }
 
   std::shared_ptr<AlSession> session_;
+  std::vector<std::int16_t> stereo_;  // the upload, kept to spare an allocation per Play
   ALuint source_ = 0;
   ALuint buffer_ = 0;
   bool haveSource_ = false;

@@ -28,6 +28,10 @@ Status SoundDevice::RenewVoiceBuffers() {
 }
 
 Status SoundDevice::FillVoiceBuffers(const Sounds& sounds) {
+  if (sounds.noteLength < 0 || static_cast<std::size_t>(sounds.noteLength) > kVoiceBufferSamples) {
+    return Status::Error("the note length " + std::to_string(sounds.noteLength) +
+                         " does not fit the voice buffers");
+  }
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     if (!voices_[osc]) return Status::Error("no voice buffer to write");
     const std::span<const std::int16_t> note(sounds.sampleBuffers[osc].data(),

@@ -20,12 +20,14 @@ struct WaveFormat {
   std::uint16_t blockAlign;
   std::uint16_t bitsPerSample;
   std::uint16_t extraSize;  // extra format bytes
+  friend bool operator==(const WaveFormat&, const WaveFormat&) = default;
 };
 
 struct VoiceBufferDescription {
   std::uint32_t flags;  // no control, focus or location flags
   std::uint32_t bufferBytes;
   WaveFormat format;
+  friend bool operator==(const VoiceBufferDescription&, const VoiceBufferDescription&) = default;
 };
 
 inline constexpr VoiceBufferDescription kVoiceBufferDescription = {

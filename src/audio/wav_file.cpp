@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -29,7 +31,7 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
     std::string name = target.string() + ".XXXXXX";
-    fd_ = ::mkstemp(name.data());
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ >= 0) {
       path_ = name;
     } else {
@@ -62,11 +64,17 @@ class TemporaryFile {
   std::string path_;
 };
 
-// A new file gets what open() with 0666 would give it.
+// A new file gets what open() with 0666 would give it. The umask is read
+// without changing it: setting it, even for a moment, would affect files that
+// other threads create meanwhile.
 mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  return 0644;
 }
 
 Status WriteSamples(const std::filesystem::path& file, int fd,

@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -57,25 +58,35 @@ struct OscillatorPlan {
   bool hasRandomRow = false;
 };
 
+// S, the scaled angle: D multiplies it.
+double ScaledAngle(const ActiveRow& row, double t) {
+  return ((row.angleStep * t) / SampleRate) * row.divide;
+}
+
+// V(c), the divided angle: D * 44100 divides it.
+double DividedAngle(const ActiveRow& row, double t) {
+  return (row.angleStep * t) / row.divide;
+}
+
 double RowFactor(const ActiveRow& row, double t, double sinT1, double cosT1,
                  RandomGenerator& random) {
   switch (row.wave) {
     case Wave::kFloorSinT1SinS:
-      return std::floor(sinT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+      return std::floor(sinT1) * std::sin(ScaledAngle(row, t));
     case Wave::kFloorCosT1SinS:
-      return std::floor(cosT1) * std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+      return std::floor(cosT1) * std::sin(ScaledAngle(row, t));
     case Wave::kSinS:
-      return std::sin(((row.angleStep * t) / SampleRate) * row.divide);
+      return std::sin(ScaledAngle(row, t));
     case Wave::kTanSinS:
-      return std::tan(std::sin(((row.angleStep * t) / SampleRate) * row.divide));
+      return std::tan(std::sin(ScaledAngle(row, t)));
     case Wave::kSinVPi:
-      return std::sin((row.angleStep * t) / row.divide);
+      return std::sin(DividedAngle(row, t));
     case Wave::kTanSinV2Pi:
-      return std::tan(std::sin((row.angleStep * t) / row.divide));
+      return std::tan(std::sin(DividedAngle(row, t)));
     case Wave::kRndSinV2Pi:
-      return random.Rnd(std::sin((row.angleStep * t) / row.divide));
+      return random.Rnd(std::sin(DividedAngle(row, t)));
     case Wave::kFloorTanVPi:
-      return std::floor(std::tan((row.angleStep * t) / row.divide));
+      return std::floor(std::tan(DividedAngle(row, t)));
   }
   return 1.0;
 }
@@ -101,6 +112,9 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
                 const ProgressFn& progress) {
   // The settings cannot change while a note renders, so they are read once.
   const std::int32_t length = sounds.noteLength;
+  // The note length slider keeps it within the sample buffers.
+  assert(length >= 1 && length < kSampleBufferLength);
+  if (length < 1 || length >= kSampleBufferLength) return;
   const std::int16_t f1 = sounds.tones.tone1;
   const std::int16_t pitches[kOscillatorCount] = {f1, sounds.tones.tone2, sounds.tones.tone3};
   const double t1Step = kTwoPi * f1;
@@ -137,8 +151,16 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
     if (progress && (i % kProgressStep == 0 || i == length)) progress(ProgressWidth(i));
 
     const EnvelopeAngle envelope = EnvelopeAt(i, length);
-    const double sinT1 = std::sin((t1Step * t) / SampleRate);
-    const double cosT1 = needCosT1 ? std::cos((t1Step * t) / SampleRate) : 0.0;
+    // The sine alone where the cosine is not needed; the compiler would
+    // otherwise compute both together at every sample.
+    const double t1 = (t1Step * t) / SampleRate;
+    double sinT1;
+    double cosT1 = 0.0;
+    if (needCosT1) {
+      ::sincos(t1, &sinT1, &cosT1);  // the same values as sin and cos, in one call
+    } else {
+      sinT1 = std::sin(t1);
+    }
     const bool lastSample = i == length;
 
     for (int osc = 0; osc < kOscillatorCount; ++osc) {

@@ -56,6 +56,15 @@ TEST(InitialisesoundTest, AgainReplacesTheDeviceAndEveryVoice) {
   }
 }
 
+TEST(FillVoiceBuffersTest, RefusesANoteLongerThanTheVoicesAndWritesNothing) {
+  SoundRig rig;
+  ASSERT_TRUE(rig.device.Initialisesound());
+  rig.output.ClearCalls();
+  rig.sounds.noteLength = 44101;
+  EXPECT_FALSE(rig.device.FillVoiceBuffers(rig.sounds));
+  EXPECT_THAT(rig.Log(), ::testing::IsEmpty());
+}
+
 TEST(StopVoicesTest, StopsVoicesZeroOneTwoWhateverIsSwitchedOn) {
   SoundRig rig;
   rig.SwitchOn({});

@@ -96,4 +96,15 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalva
   }
 }
 
+Patch AllRowsOn() {
+  Patch patch;
+  patch.envelope = {200, 900, 1500};
+  for (int osc = 0; osc < 3; ++osc) {
+    for (int row = 0; row < 5; ++row) {
+      patch.rows[osc][row] = {1, 1 + (osc * 5 + row * 3) % 16, 1 + (osc * 7 + row * 5 + 3) % 16};
+    }
+  }
+  return patch;
+}
+
 }  // namespace vorix::testing

@@ -10,4 +10,8 @@ namespace vorix::testing {
 // arithmetic is written. The real renderer must match it sample for sample.
 void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar);
 
+// Every row of every oscillator on, with Multiply and Divide varied across
+// the rows, and three different envelopes.
+Patch AllRowsOn();
+
 }  // namespace vorix::testing

@@ -28,31 +28,20 @@ Patch WithRows(std::initializer_list<std::tuple<int, int, int, int>> rows,
   return patch;
 }
 
-Patch AllRowsOn() {
-  Patch patch;
-  patch.envelope = {200, 900, 1500};
-  for (int osc = 0; osc < 3; ++osc) {
-    for (int row = 0; row < 5; ++row) {
-      patch.rows[osc][row] = {1, 1 + (osc * 5 + row * 3) % 16, 1 + (osc * 7 + row * 5 + 3) % 16};
-    }
-  }
-  return patch;
-}
-
 std::vector<Setting> Settings() {
   std::vector<Setting> settings = {
       {"start_values", Patch{}, {98, 98, 98}},
-      {"all_rows_on", AllRowsOn(), {98, 86, 131}},
-      {"all_rows_on_full_length", AllRowsOn(), {277, 107, 447}, 44100},
-      {"all_rows_on_shortest", AllRowsOn(), {1000, 830, 1170}, 100},
-      {"zero_and_negative_pitch", AllRowsOn(), {1, 0, -169}},
+      {"all_rows_on", testing::AllRowsOn(), {98, 86, 131}},
+      {"all_rows_on_full_length", testing::AllRowsOn(), {277, 107, 447}, 44100},
+      {"all_rows_on_shortest", testing::AllRowsOn(), {1000, 830, 1170}, 100},
+      {"zero_and_negative_pitch", testing::AllRowsOn(), {1, 0, -169}},
       {"extreme_rows",
        WithRows({{0, 0, 16, 16}, {0, 4, 16, 1}, {1, 4, 16, 1}, {2, 3, 1, 16}}),
        {1000, 1170, 830},
        44100},
       {"grayed_rows",
        [] {
-         Patch patch = AllRowsOn();
+         Patch patch = testing::AllRowsOn();
          for (auto& rows : patch.rows) rows[1].on = 2;
          return patch;
        }(),

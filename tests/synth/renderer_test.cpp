@@ -141,10 +141,11 @@ TEST_F(Renderer, DetuneMovesOnlyTheCarrierNotTheRows) {
   sounds().tones = {98, 98, 98};
   Render();
   const double factorAtEnd = globalvar.modFactors.at(2, 3);
+  const SampleBuffer atTone1 = osc(2);
   sounds().tones = {98, 98, 140};
   Render();
   EXPECT_EQ(globalvar.modFactors.at(2, 3), factorAtEnd);
-  EXPECT_NE(osc(2)[1000], osc(0)[1000]);
+  EXPECT_NE(osc(2), atTone1);
 }
 
 // A row that is off leaves its factor at 1; rows of other oscillators do not
