@@ -13,7 +13,6 @@
 #include "synth/patch.h"
 #include "synth/program_state.h"
 #include "synth/setting_change.h"
-#include "synth/tone_model.h"
 
 namespace vorix {
 namespace {
@@ -63,10 +62,7 @@ Status RenderToFiles(const RenderRequest& request) {
   SetUpWindows(state, request);
   NoNoteView view;
   if (request.keyCode) {
-    // A letter key stores its pitch as tone1 and moves the tone slider to it.
-    const int pitch = *KeyPitch(*request.keyCode);
-    state.sounds.tones.tone1 = static_cast<std::int16_t>(pitch);
-    ChangeSetting(state, kToneSetting, pitch);
+    SelectKeyPitch(*KeyPitch(*request.keyCode), state.patch, state.sounds, state.globalvar);
   } else {
     ChangeSetting(state, kToneSetting, request.tone);
   }

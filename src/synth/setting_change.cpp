@@ -34,4 +34,9 @@ void ChangeSetting(SettingId id, std::int32_t value, Patch& patch, Sounds& sound
   SettingChanged(id, patch, sounds, globalvar);
 }
 
+void SelectKeyPitch(int pitch, Patch& patch, Sounds& sounds, GlobalVar& globalvar) {
+  sounds.tones.tone1 = static_cast<std::int16_t>(pitch);
+  ChangeSetting(kToneSetting, pitch, patch, sounds, globalvar);
+}
+
 }  // namespace vorix

@@ -18,4 +18,8 @@ void SettingChanged(SettingId id, const Patch& patch, Sounds& sounds, GlobalVar&
 void ChangeSetting(SettingId id, std::int32_t value, Patch& patch, Sounds& sounds,
                    GlobalVar& globalvar);
 
+// A letter key's pitch: tone1 takes it, then the tone slider moves to it,
+// with the slider's follow-up when that changes its value.
+void SelectKeyPitch(int pitch, Patch& patch, Sounds& sounds, GlobalVar& globalvar);
+
 }  // namespace vorix

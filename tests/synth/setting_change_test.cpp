@@ -75,5 +75,20 @@ TEST_F(SettingChange, SettingTheValueItHasChangesNothing) {
   EXPECT_FALSE(FactorsReset());
 }
 
+TEST_F(SettingChange, KeyPitchMovesTheToneSliderWithItsFollowUp) {
+  Change(kDetune2Setting, -170);
+  SelectKeyPitch(65, patch, *sounds, globalvar);
+  EXPECT_EQ(patch.tone, 65);
+  EXPECT_EQ(sounds->tones, (OscTones{65, -105, 65}));
+}
+
+// With the slider already at the key's pitch only tone1 is stored; the note
+// that follows brings the detuned pitches up to date.
+TEST_F(SettingChange, KeyPitchAtTheSlidersValueStoresOnlyTone1) {
+  sounds->tones = {50, 50, 50};
+  SelectKeyPitch(98, patch, *sounds, globalvar);
+  EXPECT_EQ(sounds->tones, (OscTones{98, 50, 50}));
+}
+
 }  // namespace
 }  // namespace vorix
