@@ -1,0 +1,27 @@
+// vorix: the program with its windows.
+#include <QApplication>
+#include <memory>
+
+#include "audio/default_output.h"
+#include "audio/sound_device.h"
+#include "synth/program_state.h"
+#include "ui/main_window.h"
+#include "ui/message_box_prompter.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vorix"));
+  // The panels and the help window come and go; only Exit ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const std::unique_ptr<vorix::AudioOutput> output = vorix::MakeDefaultOutput();
+  vorix::SoundDevice device(*output);
+  vorix::Sounds sounds;
+  vorix::GlobalVar globalvar;
+  vorix::MessageBoxPrompter prompter;
+
+  vorix::Frmvorix window(sounds, globalvar, device, prompter, [] { QApplication::exit(0); });
+  window.show();
+  window.activateWindow();
+  return QApplication::exec();
+}

@@ -1,0 +1,150 @@
+#include "ui/osc_panel.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QPainter>
+#include <QScreen>
+#include <array>
+
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/frame_lines.h"
+#include "ui/labels.h"
+#include "ui/palette.h"
+#include "ui/pictures.h"
+#include "ui/web_address.h"
+
+namespace vorix {
+
+namespace {
+
+struct LabelPlace {
+  int left, top, width;
+};
+
+// What differs between the two panels.
+struct PanelLayout {
+  const char* objectName;
+  const char* caption;
+  int clientWidth;
+  QPoint screenPlace;  // of the client area, in twips
+  ModRowPlaces rows;
+  LabelPlace multiply, divide, harmonics, webAddress;
+  const char* harmonicsText;
+  std::span<const TwipsLine> lines;
+};
+
+constexpr int kClientHeight = 2775;
+constexpr int kLabelHeight = 255;
+
+constexpr std::array<TwipsLine, 12> kOsc2Lines = {{{120, 120, 1200, 120},
+                                                   {1200, 120, 1200, 360},
+                                                   {1200, 360, 2640, 360},
+                                                   {2640, 120, 2640, 360},
+                                                   {2640, 120, 3720, 120},
+                                                   {3720, 120, 3720, 360},
+                                                   {3720, 360, 4800, 360},
+                                                   {4800, 360, 4800, 2280},
+                                                   {1920, 2280, 4800, 2280},
+                                                   {1920, 2280, 1920, 2640},
+                                                   {120, 2640, 1920, 2640},
+                                                   {120, 120, 120, 2640}}};
+constexpr std::array<TwipsLine, 4> kOsc3Lines = {{{120, 120, 4560, 120},
+                                                  {4560, 120, 4560, 2640},
+                                                  {120, 2640, 4560, 2640},
+                                                  {120, 120, 120, 2640}}};
+
+const PanelLayout& LayoutOf(int osc) {
+  static const PanelLayout osc2{"FrmOsc2",
+                                "Oscillator2",
+                                4935,
+                                {1605, 7110},
+                                {240, 2280, 2760, 480, 1935},
+                                {240, 240, 615},
+                                {2880, 240, 495},
+                                {240, 2280, 1575},
+                                {2880, 2400, 1935},
+                                "Fm harmonics Osc2",
+                                kOsc2Lines};
+  static const PanelLayout osc3{"FrmOsc3",
+                                "Oscilator3",
+                                4695,
+                                {7185, 7110},
+                                {240, 2160, 2640, 480, 1815},
+                                {240, 240, 1575},
+                                {2640, 240, 1575},
+                                {240, 2280, 1575},
+                                {2520, 2400, 1935},
+                                "Fm harmonics Osc3",
+                                kOsc3Lines};
+  return osc == 1 ? osc2 : osc3;
+}
+
+QRect LabelRect(const Twips& twips, const LabelPlace& place) {
+  return twips.Rect(place.left, place.top, place.width, kLabelHeight);
+}
+
+// The client area at its place on the screen, moved into view where the
+// screen is too small to show it there.
+QRect ScreenPlace(const Twips& twips, const PanelLayout& layout) {
+  QRect place(twips.Point(layout.screenPlace.x(), layout.screenPlace.y()),
+              twips.Size(layout.clientWidth, kClientHeight));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    if (!available.contains(place)) {
+      place.moveRight(std::min(place.right(), available.right()));
+      place.moveBottom(std::min(place.bottom(), available.bottom()));
+      place.moveLeft(std::max(place.left(), available.left()));
+      place.moveTop(std::max(place.top(), available.top()));
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+FrmOsc::FrmOsc(int osc, const Twips& twips) : QWidget(nullptr), osc_(osc), twips_(twips) {
+  const PanelLayout& layout = LayoutOf(osc);
+  setObjectName(QString::fromLatin1(layout.objectName));
+  setWindowTitle(QString::fromLatin1(layout.caption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(ProgramIcon());
+  SetColours(*this, colours::kOrange, palette().color(QPalette::WindowText));
+  setGeometry(ScreenPlace(twips, layout));
+
+  rows_ = CreateModRows(this, osc, layout.rows, twips);
+
+  LabelLook heading{TahomaFont(6)};
+  MakeLabel(this, QStringLiteral("Label2(7)"), LabelRect(twips, layout.multiply),
+            QStringLiteral("Multiply"), heading);
+  MakeLabel(this, QStringLiteral("Label2(8)"), LabelRect(twips, layout.divide),
+            QStringLiteral("Divide"), heading);
+  MakeLabel(this, QStringLiteral("Label5(0)"), LabelRect(twips, layout.harmonics),
+            QString::fromLatin1(layout.harmonicsText),
+            LabelLook{TahomaFont(8.25), Qt::AlignHCenter | Qt::AlignTop});
+  MakeLabel(this, QStringLiteral("Label3"), LabelRect(twips, layout.webAddress), kWebAddress,
+            LabelLook{SansSerifFont()});
+}
+
+void FrmOsc::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
+}
+
+void FrmOsc::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  emit focusLost();
+}
+
+void FrmOsc::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closedByUser();
+}
+
+void FrmOsc::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawFrameLines(painter, LayoutOf(osc_).lines, twips_, palette().color(QPalette::WindowText));
+}
+
+}  // namespace vorix

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound_device.h"
+#include "recording_output.h"
+#include "scripted_prompter.h"
+#include "synth/program_state.h"
+#include "temp_folder.h"
+#include "ui/help_dialog.h"
+#include "ui/main_window.h"
+#include "ui/osc_panel.h"
+
+namespace vorix::testing {
+
+// Makes a folder the current one for as long as it lives.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A freshly started program: the main window over a recording output, with
+// scripted answers, in a temporary current folder.
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    window =
+        std::make_unique<Frmvorix>(sounds, globalvar, device, prompter, [this] { ++endRequests; });
+    startUpCalls = output.Described();
+    output.ClearCalls();
+  }
+
+  ~WindowTest() override {
+    window.reset();
+    // Panels and dialogs closed by a test are deleted later.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Shows the main window and waits until it is the active window.
+  void ShowAndActivate() {
+    window->show();
+    Activate(*window);
+  }
+
+  static void Activate(QWidget& widget) {
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+  }
+
+  template <typename T = QWidget>
+  T* Find(QWidget& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  template <typename T = QWidget>
+  T* Find(const char* name) {
+    return Find<T>(*window, name);
+  }
+
+  void Click(QWidget& parent, const char* name) {
+    auto* button = Find<QAbstractButton>(parent, name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void Click(const char* name) { Click(*window, name); }
+
+  // A key press as the system delivers it: to the window with the focus.
+  static void PressKey(QWidget& window, Qt::Key key,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+  }
+  void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    PressKey(*window, key, modifiers);
+  }
+
+  std::vector<std::string> ReadOuts() {
+    std::vector<std::string> texts;
+    for (const char* name : {"Lblos1(0)", "Lblos1(1)", "Lblos1(2)"}) {
+      texts.push_back(Find<QLabel>(name)->text().toStdString());
+    }
+    return texts;
+  }
+
+  bool KeyboardActiveShown() { return Find<QLabel>("Lblkeys")->isVisibleTo(window.get()); }
+
+  // How many notes were made since the log was last cleared: each renews
+  // the first voice once.
+  int NotesMade() const {
+    int notes = 0;
+    for (const std::string& call : output.Described()) notes += call == "CreateSoundBuffer v0";
+    return notes;
+  }
+
+  TempFolder folder;
+  CurrentFolder current{folder.path()};
+  RecordingOutput output;
+  SoundDevice device{output};
+  Sounds sounds;
+  GlobalVar globalvar;
+  ScriptedPrompter prompter;
+  int endRequests = 0;
+  std::unique_ptr<Frmvorix> window;
+  // What the start-up sequence asked of the output; the log starts empty.
+  std::vector<std::string> startUpCalls;
+};
+
+}  // namespace vorix::testing
