@@ -21,6 +21,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QRect& place
   if (look.border) {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
+    // A framed label would otherwise indent its text by half an "x", at the
+    // top as well, and lose the last line of a paragraph that just fits.
+    label->setIndent(0);
   }
   label->setGeometry(place);
   return label;

@@ -1,5 +1,6 @@
 #include "ui/mod_rows.h"
 
+#include "ui/fonts.h"
 #include "ui/palette.h"
 
 namespace vorix {
@@ -34,6 +35,7 @@ StateCheckBox* CreateCheckBox(QWidget* parent, SettingId id, const QString& capt
   auto* box = new StateCheckBox(caption, info.createdWith, parent);
   box->setObjectName(ControlName(info));
   box->setCursor(Qt::CrossCursor);
+  box->setFont(SansSerifFont());
   QPalette colours = box->palette();
   colours.setColor(QPalette::Window, colours::kOrange);
   box->setPalette(colours);
