@@ -64,6 +64,7 @@ int ChildProcess::Stop(int signal, std::chrono::milliseconds grace) {
 }
 
 int ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
+  if (!started()) return -1;  // a program that never ran did not succeed
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (Running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);

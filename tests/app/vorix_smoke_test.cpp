@@ -1,0 +1,410 @@
+// Starts the real vorix program in its own X server, with its own PulseAudio
+// server to play into, and works it as a person would, through the keyboard
+// and the mouse: the letter key A makes a note, Save .Wav (answered Yes)
+// writes osc1.wav into the program's current folder, and Exit (answered Yes)
+// ends the program with status 0. The saved file must be byte for byte the
+// one vorix-render writes for the same key.
+//
+// Nothing of the machine's own display or sound setup is used or changed:
+// the X server, its cookie, the sound server, its socket and every
+// configuration file live in one temporary folder. No window manager runs, so
+// windows are given the keyboard focus directly.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "temp_folder.h"
+#include "wav_reading.h"
+
+namespace vorix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Args = std::vector<std::string>;
+using testing::ReadBytes;
+
+// Each limit only bounds a hang; no step is timed against it. Together
+// they stay well inside the test's CTest timeout, so the children are always
+// ended here rather than left behind by a killed test.
+constexpr auto kServerStartLimit = 20s;
+constexpr auto kWindowLimit = 30s;
+constexpr auto kToolLimit = 20s;
+constexpr auto kListLimit = 5s;
+constexpr auto kFileLimit = 20s;
+constexpr auto kRenderLimit = 30s;
+constexpr auto kExitLimit = 20s;
+constexpr auto kPollInterval = 20ms;
+
+// The main window and its two buttons used here, in twips as the program
+// lays them out.
+constexpr double kWindowWidthTwips = 7215;
+constexpr int kToolbarTop = 120;
+constexpr int kToolbarSize = 375;
+constexpr int kSaveWavLeft = 1320;
+constexpr int kExitLeft = 6600;
+
+// One second of 16-bit mono PCM at 44100 samples per second, with its header.
+constexpr std::uintmax_t kWavBytes = 44 + 44100 * 2;
+
+constexpr const char* kMainTitle = "^Drubek  Vorix1\\.1$";
+constexpr const char* kSaveQuestionTitle = "^this will save as \\.wav$";
+constexpr const char* kExitQuestionTitle = "^Quit$";
+
+template <typename Done>
+bool WaitUntil(Clock::duration limit, Done done) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+// The first line of the output that is a whole number: xdotool's window id.
+std::optional<std::string> WindowId(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+  }
+  return std::nullopt;
+}
+
+// The value of NAME=VALUE in xdotool's --shell output.
+std::optional<int> ShellValue(const std::string& output, const std::string& name) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(name + "=", 0) == 0) return std::stoi(line.substr(name.size() + 1));
+  }
+  return std::nullopt;
+}
+
+// An X authority file whose one cookie holds for any display on this
+// machine, so it can be written before the server has chosen its display.
+void WriteAuthority(const fs::path& file) {
+  const auto counted = [](std::ofstream& out, const std::string& bytes) {
+    out.put(static_cast<char>(bytes.size() >> 8)).put(static_cast<char>(bytes.size() & 0xff));
+    out << bytes;
+  };
+  std::random_device random;
+  std::string cookie;
+  for (int i = 0; i < 16; ++i) cookie.push_back(static_cast<char>(random() & 0xff));
+  std::ofstream out(file, std::ios::binary);
+  out.put(static_cast<char>(0xff)).put(static_cast<char>(0xff));  // any address
+  counted(out, "");                                               // any display
+  counted(out, "");
+  counted(out, "MIT-MAGIC-COOKIE-1");
+  counted(out, cookie);
+}
+
+class VorixSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    started_ = Clock::now();
+    for (const char* program : {"Xvfb", "xdotool", "pulseaudio", "pactl"}) {
+      if (!FoundOnPath(program)) {
+        GTEST_SKIP() << program << " is not installed; the smoke test needs an X server "
+                     << "without a screen, xdotool and PulseAudio (packages xvfb, xdotool, "
+                     << "pulseaudio and pulseaudio-utils)";
+      }
+    }
+    fs::create_directory(workDir());
+    fs::create_directory(referenceDir());
+    SetEnvironment();
+    ASSERT_NO_FATAL_FAILURE(StartSoundServer());
+    ASSERT_NO_FATAL_FAILURE(StartXServer());
+  }
+
+  // The program goes first, then the X server, then the sound server; the
+  // logs are shown once all of them have ended and written their last words.
+  void TearDown() override {
+    if (vorix_ && vorix_->Running()) Note("ending vorix, still running");
+    vorix_.reset();
+    xserver_.reset();
+    soundServer_.reset();
+    Note("done");
+    if (HasFailure()) {
+      for (const char* log :
+           {"steps.log", "vorix.log", "xvfb.log", "pulseaudio.log", "pactl.log"}) {
+        std::cerr << "----- " << log << " -----\n" << ReadBytes(folder / log) << '\n';
+      }
+    }
+  }
+
+  fs::path workDir() const { return folder / "work"; }
+  fs::path referenceDir() const { return folder / "reference"; }
+
+  // Every child started here finds these servers and settings only, and none
+  // of the desktop's: no session manager, input method, theme or scaling.
+  void SetEnvironment() {
+    const std::string home = folder.path().string();
+    socket_ = home + "/native";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "pulse", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    for (const char* name :
+         {"WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+          "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "XMODIFIERS",
+          "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+          "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"}) {
+      ::unsetenv(name);
+    }
+    std::ofstream(folder / ".alsoftrc") << "[general]\n"
+                                           "drivers = pulse\n"
+                                           "[pulse]\n"
+                                           "spawn-server = false\n";
+  }
+
+  void StartSoundServer() {
+    soundServer_.emplace(
+        Args{"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+             "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+             "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+        folder / "pulseaudio.log");
+    ASSERT_TRUE(soundServer_->started()) << "pulseaudio did not start";
+    const bool answered = WaitUntil(kServerStartLimit, [&] {
+      return !soundServer_->Running() ||
+             ChildProcess({"pactl", "info"}, folder / "pactl.log").WaitForExit(5s) == 0;
+    });
+    ASSERT_TRUE(answered && soundServer_->Running())
+        << "the private PulseAudio server did not come up";
+    Note("sound server up");
+  }
+
+  // The server picks a free display itself and writes its number once it
+  // takes connections, so parallel runs never race for a display. It listens
+  // on no network port and lets in only holders of the cookie.
+  void StartXServer() {
+    const fs::path authority = folder / "xauthority";
+    const fs::path displayFile = folder / "display";
+    WriteAuthority(authority);
+    xserver_.emplace(Args{"sh", "-c",
+                          "exec Xvfb -displayfd 3 -nolisten tcp -noreset -auth \"$1\" "
+                          "-screen 0 1280x1024x24 -dpi 96 3>\"$2\"",
+                          "sh", authority.string(), displayFile.string()},
+                     folder / "xvfb.log");
+    ASSERT_TRUE(xserver_->started()) << "sh did not start for Xvfb";
+    std::string display;
+    const bool ready = WaitUntil(kServerStartLimit, [&] {
+      const std::string text = ReadBytes(displayFile);
+      if (text.find('\n') == std::string::npos) return !xserver_->Running();
+      display = ":" + text.substr(0, text.find('\n'));
+      return true;
+    });
+    ASSERT_TRUE(ready && !display.empty() && xserver_->Running()) << "Xvfb did not come up";
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("XAUTHORITY", authority.c_str(), 1);
+    Note("X server up on display " + display);
+  }
+
+  // Adds a line to steps.log, with the time since the test started.
+  void Note(const std::string& text) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+    std::ofstream(folder / "steps.log", std::ios::app) << "[" << ms << " ms] " << text << '\n';
+  }
+
+  struct ToolRun {
+    int exitCode = -1;  // -1 when it could not start, did not exit normally, or was stopped
+    std::string output;
+  };
+
+  // Runs a command to its end, or stops it at the limit; its output, errors
+  // included, goes to steps.log too.
+  ToolRun Run(const Args& args, Clock::duration limit = kToolLimit) {
+    const fs::path out = folder / "tool.out";
+    std::error_code ignored;
+    fs::remove(out, ignored);
+    std::string line = "$";
+    for (const std::string& arg : args) line += " '" + arg + "'";
+    Note(line);
+    ToolRun run;
+    {
+      ChildProcess tool(args, out);
+      if (!tool.started()) {
+        Note("  could not start");
+        return run;
+      }
+      const bool ended = WaitUntil(limit, [&] { return !tool.Running(); });
+      run.exitCode = tool.WaitForExit(0ms);
+      if (!ended) Note("  stopped at the time limit");
+    }
+    run.output = ReadBytes(out);
+    Note("  exit " + std::to_string(run.exitCode) + (run.output.empty() ? "" : ", said:\n") +
+         run.output);
+    return run;
+  }
+
+  // The id of the shown window whose title matches, waiting for it to be
+  // mapped; nothing when it does not come, or the program ends first.
+  std::optional<std::string> FindWindow(const std::string& titlePattern) {
+    const fs::path out = folder / "search.out";
+    std::error_code ignored;
+    fs::remove(out, ignored);
+    Note("waiting for a window named " + titlePattern);
+    std::optional<std::string> id;
+    {
+      ChildProcess search(
+          {"xdotool", "search", "--sync", "--onlyvisible", "--limit", "1", "--name", titlePattern},
+          out);
+      if (!search.started()) {
+        Note("  xdotool could not start");
+        return std::nullopt;
+      }
+      WaitUntil(kWindowLimit, [&] { return !search.Running() || !vorix_->Running(); });
+      if (search.WaitForExit(0ms) == 0) id = WindowId(ReadBytes(out));
+    }
+    if (id) {
+      Note("  found " + *id);
+    } else {
+      Note(vorix_->Running()
+               ? "  not found in time"
+               : "  vorix ended, exit status " + std::to_string(vorix_->WaitForExit(0ms)));
+      ListWindows();
+    }
+    return id;
+  }
+
+  // For the log: every window there is, with its title; given up on as soon
+  // as the X server stops answering.
+  void ListWindows() {
+    const ToolRun ids = Run({"xdotool", "search", "--name", ".*"}, kListLimit);
+    std::istringstream lines(ids.output);
+    for (std::string id; ids.exitCode == 0 && std::getline(lines, id);) {
+      if (WindowId(id) && Run({"xdotool", "getwindowname", id}, kListLimit).exitCode != 0) return;
+    }
+  }
+
+  // Gives the window the keyboard focus and checks that it has it.
+  void Focus(const std::string& window) {
+    ASSERT_EQ(Run({"xdotool", "windowfocus", "--sync", window}).exitCode, 0);
+    const ToolRun focused = Run({"xdotool", "getwindowfocus"});
+    ASSERT_EQ(focused.exitCode, 0);
+    ASSERT_EQ(WindowId(focused.output), window) << "the window did not get the keyboard focus";
+  }
+
+  void PressKey(const std::string& key) {
+    ASSERT_EQ(Run({"xdotool", "key", key}).exitCode, 0) << "xdotool could not press " << key;
+  }
+
+  // Clicks the middle of a toolbar button, converting its twips at the
+  // scale the window was laid out at.
+  void ClickToolbarButton(const std::string& window, int leftTwips) {
+    const auto pixels = [&](int twips) {
+      return static_cast<int>(std::lround(twips * pixelsPerTwip_));
+    };
+    const int x = (pixels(leftTwips) + pixels(leftTwips + kToolbarSize)) / 2;
+    const int y = (pixels(kToolbarTop) + pixels(kToolbarTop + kToolbarSize)) / 2;
+    ASSERT_EQ(Run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                   "click", "1"})
+                  .exitCode,
+              0)
+        << "xdotool could not click at " << x << "," << y;
+  }
+
+  // Answers Yes in the question box with this title, when it comes.
+  void AnswerYes(const std::string& titlePattern) {
+    const std::optional<std::string> box = FindWindow(titlePattern);
+    ASSERT_TRUE(box) << "no question box named " << titlePattern << " came";
+    ASSERT_NO_FATAL_FAILURE(Focus(*box));
+    // The underlined letter of a message box's button presses it.
+    ASSERT_NO_FATAL_FAILURE(PressKey("y"));
+  }
+
+  TempFolder folder;
+  std::string socket_;
+  Clock::time_point started_;
+  double pixelsPerTwip_ = 1.0 / 15;
+  std::optional<ChildProcess> soundServer_;
+  std::optional<ChildProcess> xserver_;
+  std::optional<ChildProcess> vorix_;
+};
+
+TEST_F(VorixSmokeTest, KeyANoteSavedFromTheWindowIsTheRenderersAndExitEndsTheProgram) {
+  // The program runs in a folder of its own, which Save .Wav writes into.
+  vorix_.emplace(Args{"env", "--chdir=" + workDir().string(), VORIX_APP_PATH},
+                 folder / "vorix.log");
+  ASSERT_TRUE(vorix_->started()) << "env did not start for vorix";
+  Note("vorix started");
+
+  const std::optional<std::string> window = FindWindow(kMainTitle);
+  ASSERT_TRUE(window) << "the main window did not come up";
+
+  // The window is laid out in twips at the screen's resolution; its width
+  // tells the scale, 15 twips to the pixel at 96 dpi.
+  const ToolRun geometry = Run({"xdotool", "getwindowgeometry", "--shell", *window});
+  const std::optional<int> width = ShellValue(geometry.output, "WIDTH");
+  ASSERT_TRUE(width && *width > 0) << "no geometry for the main window";
+  pixelsPerTwip_ = *width / kWindowWidthTwips;
+
+  // The program opened the PulseAudio server through OpenAL rather than
+  // falling back to silence (which would also show a notice box).
+  std::string clients;
+  const bool connected = WaitUntil(kServerStartLimit, [&] {
+    clients = Run({"pactl", "list", "short", "clients"}).output;
+    return clients.find("\tvorix") != std::string::npos || !vorix_->Running();
+  });
+  ASSERT_TRUE(connected && vorix_->Running())
+      << "vorix is not a client of the sound server; its clients:\n"
+      << clients;
+
+  // The letter key A makes a note at 98 Hz and enables Save .Wav.
+  ASSERT_NO_FATAL_FAILURE(Focus(*window));
+  ASSERT_NO_FATAL_FAILURE(PressKey("a"));
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(*window, kSaveWavLeft));
+  ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
+
+  const fs::path saved = workDir() / "osc1.wav";
+  std::error_code error;
+  const bool written = WaitUntil(
+      kFileLimit, [&] { return fs::file_size(saved, error) == kWavBytes || !vorix_->Running(); });
+  Note("osc1.wav: " + (error ? error.message() : std::to_string(fs::file_size(saved, error))));
+  ASSERT_TRUE(written && vorix_->Running()) << "osc1.wav was not written in full";
+
+  const ToolRun render =
+      Run({VORIX_RENDER_PATH, "--key", "A", "--out", referenceDir().string()}, kRenderLimit);
+  ASSERT_EQ(render.exitCode, 0) << render.output;
+  const std::string expected = ReadBytes(referenceDir() / "osc1.wav");
+  ASSERT_EQ(expected.size(), kWavBytes);
+  // Compared whole; a difference is told by its first byte, to keep the message short.
+  const std::string actual = ReadBytes(saved);
+  if (actual != expected) {
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    ADD_FAILURE() << "osc1.wav differs from vorix-render's from byte " << at << " on ("
+                  << actual.size() << " bytes against " << expected.size() << ")";
+  }
+  // Only oscillator 1 is switched on at the start, and nothing else is left.
+  EXPECT_EQ(TempFolder::EntriesOf(workDir()), std::set<std::string>{"osc1.wav"});
+
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(*window, kExitLeft));
+  ASSERT_NO_FATAL_FAILURE(AnswerYes(kExitQuestionTitle));
+  const int status = vorix_->WaitForExit(kExitLimit);
+  Note("vorix exit status " + std::to_string(status));
+  EXPECT_EQ(status, 0) << "vorix did not end with status 0 after Exit was confirmed";
+}
+
+}  // namespace
+}  // namespace vorix
