@@ -10,17 +10,20 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui/palette.h"
+
 namespace vorix {
 namespace {
 
+using colours::kBlack;
+using colours::kDarkGreen;
+using colours::kDarkGrey;
+using colours::kLightGrey;
+using colours::kOrange;
+using colours::kRedBrown;
+// Highlights seen only in the pictures.
 const QColor kWhite{255, 255, 255};
-const QColor kLightGrey{192, 192, 192};
-const QColor kDarkGrey{64, 64, 64};
-const QColor kOrange{255, 128, 0};
 const QColor kPaleOrange{255, 192, 112};
-const QColor kRedBrown{192, 64, 0};
-const QColor kDarkGreen{0, 128, 0};
-const QColor kBlack{0, 0, 0};
 
 constexpr int kToolbarSide = 20;
 
