@@ -2,23 +2,29 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace vorix {
 
 std::vector<std::int16_t> MixVoices(const SoundDevice& device, const Patch& patch) {
-  std::vector<std::int32_t> sum(kVoiceBufferSamples, 0);
+  std::vector<std::span<const std::int16_t>> voices;
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     const VoiceBuffer* voice = device.Voice(osc);
-    if (voice == nullptr || !patch.OscillatorOn(osc)) continue;
-    const std::span<const std::int16_t> samples = voice->Samples();
-    const std::size_t count = std::min(samples.size(), sum.size());
-    for (std::size_t i = 0; i < count; ++i) sum[i] += samples[i];
+    if (voice != nullptr && patch.OscillatorOn(osc)) voices.push_back(voice->Samples());
   }
-  std::vector<std::int16_t> mix(sum.size());
-  std::transform(sum.begin(), sum.end(), mix.begin(), [](std::int32_t value) {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-  });
+  std::vector<std::int16_t> mix(kVoiceBufferSamples, 0);
+  if (voices.size() == 1) {  // nothing to add up
+    std::copy_n(voices[0].begin(), std::min(voices[0].size(), mix.size()), mix.begin());
+    return mix;
+  }
+  for (std::size_t i = 0; i < mix.size(); ++i) {
+    std::int32_t sum = 0;
+    for (const std::span<const std::int16_t>& samples : voices) {
+      if (i < samples.size()) sum += samples[i];
+    }
+    mix[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+        sum, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  }
   return mix;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
+#include <memory>
+
 #include "ui/prompter.h"
 
 namespace vorix {
@@ -10,5 +13,10 @@ class MessageBoxPrompter final : public Prompter {
   Answer Ask(const Question& question) override;
   void Tell(const Notice& notice) override;
 };
+
+// The boxes as they are shown: a question with the stop icon, Yes and No, and
+// No as the answer to Return and Escape; a notice with OK.
+std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question);
+std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice);
 
 }  // namespace vorix

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ui/palette.h"
 #include "ui/pictures.h"
@@ -17,8 +18,8 @@ NotePicture::NotePicture(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
 }
 
-void NotePicture::ShowWaveform(std::span<const std::int16_t> samples) {
-  samples_.assign(samples.begin(), samples.end());
+void NotePicture::ShowWaveform(std::vector<std::int16_t> samples) {
+  samples_ = std::move(samples);
   columns_ = WaveformColumns(samples_, width());
   showsWaveform_ = true;
   update();

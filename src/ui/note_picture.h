@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "ui/waveform_columns.h"
@@ -18,7 +17,7 @@ class NotePicture final : public QFrame {
  public:
   explicit NotePicture(QWidget* parent);
 
-  void ShowWaveform(std::span<const std::int16_t> samples);
+  void ShowWaveform(std::vector<std::int16_t> samples);
   bool ShowsWaveform() const { return showsWaveform_; }
   const std::vector<ColumnExtent>& Columns() const { return columns_; }
 

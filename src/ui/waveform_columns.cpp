@@ -12,9 +12,14 @@ std::vector<ColumnExtent> WaveformColumns(std::span<const std::int16_t> samples,
   for (std::size_t column = 0; column < std::size_t(columns); ++column) {
     const std::size_t begin = column * count / std::size_t(columns);
     const std::size_t end = std::max(begin + 1, (column + 1) * count / std::size_t(columns));
-    const auto [low, high] = std::minmax_element(samples.begin() + std::ptrdiff_t(begin),
-                                                 samples.begin() + std::ptrdiff_t(end));
-    extents.push_back({*low, *high});
+    // Values only, without positions, so that the loop vectorises.
+    std::int16_t low = samples[begin];
+    std::int16_t high = samples[begin];
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      low = std::min(low, samples[i]);
+      high = std::max(high, samples[i]);
+    }
+    extents.push_back({low, high});
   }
   return extents;
 }

@@ -215,6 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{Qt::Key_5, Qt::NoModifier, 0}, KeyCase{Qt::Key_F1, Qt::NoModifier, 0},
         KeyCase{Qt::Key_Space, Qt::NoModifier, 0}, KeyCase{Qt::Key_Semicolon, Qt::NoModifier, 0}));
 
+TEST_F(MainWindowTest, CapsLockMakesNoDifference) {
+  ShowAndActivate();
+  Slider("SliderLength")->setValue(100);
+  // With Caps Lock on, the letter comes with its capital as its text.
+  QKeyEvent capital(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+  QApplication::sendEvent(window->windowHandle(), &capital);
+  EXPECT_EQ(sounds.tones.tone1, 65);
+}
+
 TEST_F(MainWindowTest, EveryLetterOfTheKeyMapMakesItsNote) {
   ShowAndActivate();
   Slider("SliderLength")->setValue(100);
