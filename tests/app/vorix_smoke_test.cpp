@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "private_sound_server.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
@@ -138,12 +139,12 @@ class VorixSmokeTest : public ::testing::Test {
     if (vorix_ && vorix_->Running()) Note("ending vorix, still running");
     vorix_.reset();
     xserver_.reset();
-    soundServer_.reset();
+    soundServer_.Stop();
     Note("done");
     if (HasFailure()) {
-      for (const char* log :
-           {"steps.log", "vorix.log", "xvfb.log", "pulseaudio.log", "pactl.log"}) {
-        std::cerr << "----- " << log << " -----\n" << ReadBytes(folder / log) << '\n';
+      for (const fs::path& log : {folder / "steps.log", folder / "vorix.log", folder / "xvfb.log",
+                                  soundServer_.serverLog(), soundServer_.queryLog()}) {
+        std::cerr << "----- " << log.filename().string() << " -----\n" << ReadBytes(log) << '\n';
       }
     }
   }
@@ -153,15 +154,8 @@ class VorixSmokeTest : public ::testing::Test {
 
   // Every child started here finds these servers and settings only, and none
   // of the desktop's: no session manager, input method, theme or scaling.
+  // Starting the sound server sets what leads to it.
   void SetEnvironment() {
-    const std::string home = folder.path().string();
-    socket_ = home + "/native";
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "pulse", 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     for (const char* name :
          {"WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
@@ -170,26 +164,11 @@ class VorixSmokeTest : public ::testing::Test {
           "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"}) {
       ::unsetenv(name);
     }
-    std::ofstream(folder / ".alsoftrc") << "[general]\n"
-                                           "drivers = pulse\n"
-                                           "[pulse]\n"
-                                           "spawn-server = false\n";
   }
 
   void StartSoundServer() {
-    soundServer_.emplace(
-        Args{"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
-             "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-             "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2",
-             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
-        folder / "pulseaudio.log");
-    ASSERT_TRUE(soundServer_->started()) << "pulseaudio did not start";
-    const bool answered = WaitUntil(kServerStartLimit, [&] {
-      return !soundServer_->Running() ||
-             ChildProcess({"pactl", "info"}, folder / "pactl.log").WaitForExit(5s) == 0;
-    });
-    ASSERT_TRUE(answered && soundServer_->Running())
-        << "the private PulseAudio server did not come up";
+    const SoundServerStart started = soundServer_.Start();
+    ASSERT_TRUE(started) << started.reason;
     Note("sound server up");
   }
 
@@ -334,10 +313,9 @@ class VorixSmokeTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  std::string socket_;
   Clock::time_point started_;
   double pixelsPerTwip_ = 1.0 / 15;
-  std::optional<ChildProcess> soundServer_;
+  PrivateSoundServer soundServer_{folder.path()};
   std::optional<ChildProcess> xserver_;
   std::optional<ChildProcess> vorix_;
 };

@@ -4,8 +4,6 @@
 // setup alone: the server, its socket and every configuration file live in a
 // temporary home folder.
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
+#include "private_sound_server.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -85,47 +84,14 @@ class OpenAlPlaybackTest : public ::testing::Test {
     }
     // Every client here (pactl, parec and OpenAL itself) finds this server
     // and these settings only; OpenAL reads them when it is first used.
-    const std::string home = folder.path().string();
-    socket_ = home + "/native";
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-bus").c_str(), 1);
-    ::setenv("ALSOFT_DRIVERS", "pulse", 1);
-    // 16-bit output without dither or HRTF, so the output carries the
-    // voices' sum sample for sample.
-    std::ofstream(folder / ".alsoftrc") << "[general]\n"
-                                           "drivers = pulse\n"
-                                           "channels = stereo\n"
-                                           "sample-type = int16\n"
-                                           "dither = false\n"
-                                           "hrtf = false\n"
-                                           "[pulse]\n"
-                                           "spawn-server = false\n"
-                                           "allow-moves = false\n";
-
-    server_.emplace(
-        std::vector<std::string>{
-            "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
-            "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-            "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2",
-            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
-        folder / "pulseaudio.log");
-    ASSERT_TRUE(server_->started()) << "pulseaudio did not start";
-    const bool answered = WaitUntil(kServerStartLimit, [&] {
-      return !server_->Running() ||
-             ChildProcess({"pactl", "info"}, folder / "pactl.log").WaitForExit(5s) == 0;
-    });
-    ASSERT_TRUE(answered && server_->Running())
-        << "the private PulseAudio server did not come up:\n"
-        << ReadLog(folder / "pulseaudio.log");
+    const SoundServerStart started = server_.Start();
+    ASSERT_TRUE(started) << started.reason << ":\n" << ReadLog(server_.serverLog());
   }
 
   // The recorder goes before the server, and the server before the folder.
   void TearDown() override {
     if (recorder_) recorder_->Stop(SIGINT, 5s);
-    if (server_) server_->Stop(SIGTERM, 5s);
+    server_.Stop();
   }
 
   void StartRecording() {
@@ -147,8 +113,8 @@ class OpenAlPlaybackTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  std::string socket_;
-  std::optional<ChildProcess> server_;
+  // The playback is compared sample for sample, so OpenAL must not change it.
+  PrivateSoundServer server_{folder.path(), {.exactOutput = true}};
   std::optional<ChildProcess> recorder_;
   fs::path recording_;
 };
