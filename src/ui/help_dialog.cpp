@@ -1,7 +1,5 @@
 #include "ui/help_dialog.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QPainter>
 #include <array>
 
@@ -58,7 +56,7 @@ constexpr std::array<TwipsLine, 5> kLines = {{{120, 480, 5160, 480},
 
 }  // namespace
 
-Dialog::Dialog(const Twips& twips) : QWidget(nullptr), twips_(twips) {
+Dialog::Dialog(const Twips& twips) : twips_(twips) {
   setObjectName(QStringLiteral("Dialog"));
   setWindowTitle(QStringLiteral("Vorix Help"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -92,16 +90,6 @@ Dialog::Dialog(const Twips& twips) : QWidget(nullptr), twips_(twips) {
   ok->setPalette(okColours);
   ok->setGeometry(twips.Rect(4200, 5880, 855, 255));
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
-}
-
-void Dialog::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
-}
-
-void Dialog::closeEvent(QCloseEvent* event) {
-  event->accept();
-  emit closedByUser();
 }
 
 void Dialog::paintEvent(QPaintEvent*) {

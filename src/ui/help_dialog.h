@@ -1,26 +1,18 @@
 #pragma once
 
-#include <QWidget>
-
+#include "ui/side_window.h"
 #include "ui/twips.h"
 
 namespace vorix {
 
-// The help window: a title line, five paragraphs and OK, which hides it. It
-// says when it becomes active and when its close box is used.
-class Dialog final : public QWidget {
+// The help window: a title line, five paragraphs and OK, which hides it.
+class Dialog final : public SideWindow {
   Q_OBJECT
 
  public:
   explicit Dialog(const Twips& twips);
 
- signals:
-  void activated();
-  void closedByUser();
-
  protected:
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -1,7 +1,5 @@
 #include "ui/osc_panel.h"
 
-#include <QCloseEvent>
-#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <array>
@@ -103,7 +101,7 @@ QRect ScreenPlace(const Twips& twips, const PanelLayout& layout) {
 
 }  // namespace
 
-FrmOsc::FrmOsc(int osc, const Twips& twips) : QWidget(nullptr), osc_(osc), twips_(twips) {
+FrmOsc::FrmOsc(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
   const PanelLayout& layout = LayoutOf(osc);
   setObjectName(QString::fromLatin1(layout.objectName));
   setWindowTitle(QString::fromLatin1(layout.caption));
@@ -127,19 +125,9 @@ FrmOsc::FrmOsc(int osc, const Twips& twips) : QWidget(nullptr), osc_(osc), twips
             LabelLook{SansSerifFont()});
 }
 
-void FrmOsc::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
-}
-
 void FrmOsc::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   emit focusLost();
-}
-
-void FrmOsc::closeEvent(QCloseEvent* event) {
-  event->accept();
-  emit closedByUser();
 }
 
 void FrmOsc::paintEvent(QPaintEvent*) {
