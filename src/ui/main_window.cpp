@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
@@ -104,9 +105,9 @@ Frmvorix::Frmvorix(Sounds& sounds, GlobalVar& globalvar, SoundDevice& device, Pr
 
   // Key presses reach the window before the control with the focus does.
   // They come to the window's native handle once each, however far they
-  // travel among the controls afterwards.
-  winId();
-  windowHandle()->installEventFilter(this);
+  // travel among the controls afterwards; the handle is looked up per event,
+  // as it may be recreated.
+  QApplication::instance()->installEventFilter(this);
 }
 
 Frmvorix::~Frmvorix() {
@@ -402,6 +403,7 @@ void Frmvorix::ResetFactors() {
 namespace {
 
 void ShowActive(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   window.show();
   window.raise();
   window.activateWindow();
@@ -486,9 +488,7 @@ void Frmvorix::Exit() {
   if (prompter_.Ask({QStringLiteral("Exit?"), QStringLiteral("Quit")}) == Answer::Yes) {
     ending_ = true;
     endProgram_();
-    return;
   }
-  TellIfSoundIsOff();
 }
 
 void Frmvorix::TellIfSoundIsOff() {
@@ -500,7 +500,7 @@ void Frmvorix::TellIfSoundIsOff() {
 }
 
 bool Frmvorix::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == windowHandle()) {
+  if (event->type() == QEvent::KeyPress && watched->isWindowType() && watched == windowHandle()) {
     KeyDown(static_cast<QKeyEvent*>(event)->key());
   }
   return false;  // the key goes on to the control with the focus

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 
 #include "audio/silent_output.h"
 #include "synth/key_map.h"
 #include "synth/settings.h"
 #include "ui/controls.h"
+#include "ui/message_box_prompter.h"
 #include "ui/note_picture.h"
 #include "wav_reading.h"
 #include "window_rig.h"
@@ -63,6 +65,20 @@ TEST_F(MainWindowTest, StartsInItsStartUpState) {
               ElementsAre("OpenDefaultDevice", "SetCooperativeLevel", "CreateSoundBuffer v0",
                           "CreateSoundBuffer v1", "CreateSoundBuffer v2"));
   EXPECT_THAT(prompter.questions, IsEmpty());
+}
+
+TEST_F(MainWindowTest, StartUpSetsTheLengthTonesAndFactorsItself) {
+  // State left by an earlier window: the start-up sequence must not rely on
+  // fresh values.
+  Sounds used;
+  used.noteLength = 700;
+  used.tones = {1, 2, 3};
+  GlobalVar usedGlobals;
+  usedGlobals.modFactors.at(1, 2) = 0.5;
+  Frmvorix second(used, usedGlobals, device, prompter, [] {});
+  EXPECT_EQ(used.noteLength, 22500);
+  EXPECT_EQ(used.tones, (OscTones{98, 98, 98}));
+  EXPECT_EQ(usedGlobals.modFactors, ModFactors{});
 }
 
 TEST_F(MainWindowTest, ToneSlidersFollowTheToneRuleAndShowMinusSigns) {
@@ -269,12 +285,41 @@ TEST_F(MainWindowTest, KeysReachTheWindowFirstOnceEachAndStillReachTheFocusedCon
   PressKey(Qt::Key_PageUp);
   EXPECT_EQ(Slider("VScroll1")->value(), 94);
 
-  // The space bar presses a focused button; a letter still makes its note.
+  // The space bar presses a focused button.
   Find("Command1")->setFocus();
   output.ClearCalls();
   PressKey(Qt::Key_Space);
   EXPECT_THAT(output.Described(), ElementsAre("WriteBuffer v0 @0 +202", "WriteBuffer v1 @0 +202",
                                               "WriteBuffer v2 @0 +202", "Play v0"));
+}
+
+TEST_F(MainWindowTest, ALetterMakesItsNoteBeforeAControlThatTakesLettersGetsIt) {
+  ShowAndActivate();
+  Slider("SliderLength")->setValue(100);
+  // No control of the window takes letters; one that does shows that the
+  // window neither waits for the control nor takes the key from it.
+  auto* typing = new QLineEdit(window.get());
+  typing->show();
+  typing->setFocus();
+  output.ClearCalls();
+  int notesWhenTyped = -1;
+  QObject::connect(typing, &QLineEdit::textChanged, [&] { notesWhenTyped = NotesMade(); });
+
+  PressKey(Qt::Key_A);
+
+  EXPECT_EQ(typing->text(), "a");
+  EXPECT_EQ(notesWhenTyped, 1);
+  EXPECT_EQ(NotesMade(), 1);
+}
+
+TEST_F(MainWindowTest, LettersMakeNoNoteWhileAQuestionIsOpen) {
+  ShowAndActivate();
+  Slider("SliderLength")->setValue(100);
+  output.ClearCalls();
+  const auto question = MakeQuestionBox({QStringLiteral("Exit?"), QStringLiteral("Quit")});
+  question->show();
+  PressKey(Qt::Key_A);
+  EXPECT_EQ(NotesMade(), 0);
 }
 
 TEST_F(MainWindowTest, HeldKeysMakeANoteForEveryRepeat) {
@@ -320,10 +365,15 @@ TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheProgramInTheStateItLeft) {
 
 TEST_F(MainWindowTest, ExitAnsweredYesEndsTheProgram) {
   ShowAndActivate();
+  output.ClearCalls();
   prompter.Script({Answer::Yes});
   Click("CmdExit");
   EXPECT_EQ(endRequests, 1);
   EXPECT_TRUE(prompter.ScriptUsed());
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  // The voices were stopped and the device opened again before the question.
+  ASSERT_FALSE(output.Described().empty());
+  EXPECT_EQ(output.Described().front(), "Stop v0");
 }
 
 TEST_F(MainWindowTest, AWindowManagerCloseRunsExitInstead) {
@@ -331,7 +381,10 @@ TEST_F(MainWindowTest, AWindowManagerCloseRunsExitInstead) {
   prompter.Script({Answer::No});
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(prompter.questions.size(), 1u);
+  ASSERT_EQ(prompter.questions.size(), 1u);
+  EXPECT_EQ(prompter.questions[0].prompt, "Exit?");
+  EXPECT_FALSE(KeyboardActiveShown());
+  EXPECT_NE(window->ExistingPanel(1), nullptr);
   EXPECT_EQ(endRequests, 0);
 
   prompter.Script({Answer::Yes});

@@ -22,8 +22,8 @@ TEST(MessageBoxTest, AQuestionHasTheStopIconYesAndNoWithNoAsTheDefault) {
 
 TEST(MessageBoxTest, ReturnAndEscapeBothAnswerNo) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    const auto box = MakeQuestionBox({QStringLiteral("Save Over previous sound?"),
-                                      QStringLiteral("this will save as .wav")});
+    const auto box = MakeQuestionBox(
+        {QStringLiteral("Save Over previous sound?"), QStringLiteral("this will save as .wav")});
     box->show();
     QTest::keyClick(box.get(), key);
     EXPECT_EQ(box->clickedButton(), box->button(QMessageBox::No)) << key;

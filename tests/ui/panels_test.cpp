@@ -173,8 +173,14 @@ TEST_F(PanelsTest, PanelTwoLosingTheFocusItselfResetsTheFactors) {
     FrmOsc& panel = window->Panel(osc);
     window->ShowPanel(osc);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    panel.setFocus();
+    // Focus moving between the panel's controls is no loss of the panel's
+    // own focus.
+    panel.Rows().sliderFm[1]->setFocus();
     globalvar.modFactors.at(osc, 0) = 0.5;
+    panel.Rows().sliderFm[2]->setFocus();
+    EXPECT_EQ(globalvar.modFactors.at(osc, 0), 0.5);
+
+    panel.setFocus();
     panel.Rows().sliderFm[0]->setFocus();
     if (osc == 1) {
       EXPECT_EQ(globalvar.modFactors, ModFactors{});
