@@ -304,10 +304,18 @@ QWidget* Frmvorix::Control(SettingId id, bool createPanel) {
   }
 }
 
+namespace {
+
+// A setting's control is a track bar or a check box.
+int ValueOf(const QWidget* control) {
+  if (const auto* slider = qobject_cast<const TrackBar*>(control)) return slider->value();
+  return static_cast<const StateCheckBox*>(control)->Value();
+}
+
+}  // namespace
+
 int Frmvorix::ControlValue(SettingId id) {
-  QWidget* control = Control(id, true);
-  if (auto* slider = qobject_cast<TrackBar*>(control)) return slider->value();
-  return static_cast<StateCheckBox*>(control)->Value();
+  return ValueOf(Control(id, true));
 }
 
 void Frmvorix::SetControlValue(SettingId id, int value) {
@@ -324,11 +332,7 @@ Patch Frmvorix::ReadPatch(bool createPanels) {
   for (SettingId id = 0; id < kSettingCount; ++id) {
     QWidget* control = Control(id, createPanels);
     if (control == nullptr) continue;  // a panel yet to be made holds the created-with values
-    if (auto* slider = qobject_cast<TrackBar*>(control)) {
-      SetSetting(patch, id, slider->value());
-    } else {
-      SetSetting(patch, id, static_cast<StateCheckBox*>(control)->Value());
-    }
+    SetSetting(patch, id, ValueOf(control));
   }
   return patch;
 }
