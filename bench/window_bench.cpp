@@ -94,6 +94,7 @@ class NoPrompter final : public Prompter {
  public:
   Answer Ask(const Question&) override { return Answer::No; }
   void Tell(const Notice&) override {}
+  std::optional<QString> ChooseFile(const FileChoice&) override { return std::nullopt; }
 };
 
 void WindowGenerate(benchmark::State& state, const Patch& patch) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "presets/preset_file.h"
+#include "presets/preset_record.h"
 #include "synth/key_map.h"
 #include "synth/tone_model.h"
 
@@ -222,10 +224,62 @@ std::string OscListText(const std::array<bool, kOscillatorCount>& on) {
   return text.empty() ? "none" : text;
 }
 
+constexpr std::string_view kPresetFlag = "--preset";
+
+std::string PresetUsage() {
+  return std::string(kPresetFlag) + " takes the name of a preset file such as reset.bob";
+}
+
+// Where a preset's values land among the settings this tool takes; a row
+// that the preset leaves off plays no part in the note.
+class RequestControls final : public PresetControls {
+ public:
+  explicit RequestControls(RenderRequest& request) : request_(request) {}
+
+  int ControlValue(SettingId id) override { return StartValue(id); }
+  void SetControlValue(SettingId id, int value) override { values_[id] = value; }
+
+  void Store() const {
+    request_.tone = values_[kToneSetting];
+    request_.detune2 = values_[kDetune2Setting];
+    request_.detune3 = values_[kDetune3Setting];
+    request_.length = values_[kLengthSetting];
+    request_.rows.clear();
+    for (int osc = 0; osc < kOscillatorCount; ++osc) {
+      request_.envelope[osc] = values_[EnvelopeSetting(osc)];
+      request_.oscOn[osc] = IsOn(values_[OscSwitchSetting(osc)]);
+      for (int row = 0; row < kRowsPerOscillator; ++row) {
+        if (!IsOn(values_[RowSwitchSetting(osc, row)])) continue;
+        request_.rows.push_back({osc, row, values_[MultiplySetting(osc, row)],
+                                 values_[DivideSetting(osc, row)]});
+      }
+    }
+  }
+
+ private:
+  RenderRequest& request_;
+  ControlValues values_{};
+};
+
+// The values the file does not carry keep their start values.
+Status StartFromPreset(const std::filesystem::path& file, RenderRequest& request) {
+  PresetRecord record = StartPresetRecord();
+  RequestControls controls(request);
+  if (Status status = LoadPreset(file, record, controls); !status) return status;
+  controls.Store();
+  return Status::Ok();
+}
+
 }  // namespace
 
 ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
-  RenderRequest request;
+  struct GivenFlag {
+    const Flag* flag;
+    std::string_view value;
+  };
+  std::vector<GivenFlag> given;
+  std::optional<std::string_view> presetFile;
+  RenderRequest checked;  // every value is tried here before the preset is read
   bool toneGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -241,20 +295,38 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
       if (value) return Error("--help takes no value");
       return HelpRequest{};
     }
-    const Flag* flag = FindFlag(name);
-    if (!flag) return Error("unknown flag " + std::string(name) + " (see --help)");
+    const bool isPreset = name == kPresetFlag;
+    const Flag* flag = isPreset ? nullptr : FindFlag(name);
+    if (!isPreset && !flag) return Error("unknown flag " + std::string(name) + " (see --help)");
     if (!value) {
       // The next argument is the value even when it starts with '-', as a
       // negative detune does.
-      if (i + 1 == args.size()) return Error(flag->usage(flag->name));
+      if (i + 1 == args.size()) return Error(isPreset ? PresetUsage() : flag->usage(flag->name));
       value = args[++i];
     }
-    if (!flag->apply(request, *value)) return Error(flag->usage(flag->name));
+    if (isPreset) {
+      if (value->empty()) return Error(PresetUsage());
+      if (presetFile) return Error(std::string(kPresetFlag) + " can be given only once");
+      presetFile = value;
+      continue;
+    }
+    if (!flag->apply(checked, *value)) return Error(flag->usage(flag->name));
+    given.push_back({flag, *value});
     toneGiven = toneGiven || flag->name == "--tone";
   }
-  if (toneGiven && request.keyCode) {
+  if (toneGiven && checked.keyCode) {
     return Error("--tone and --key cannot be given together: the key sets the tone");
   }
+
+  // The preset takes the place of the start values; the flags then change
+  // what they name, whatever their place on the command line.
+  RenderRequest request;
+  if (presetFile) {
+    if (Status status = StartFromPreset(std::filesystem::path(*presetFile), request); !status) {
+      return Error(status.message());
+    }
+  }
+  for (const GivenFlag& flag : given) (void)flag.flag->apply(request, flag.value);
   return request;
 }
 
@@ -275,7 +347,8 @@ std::string RenderUsage() {
   auto line = [&text](const std::string& s) { text += s + '\n'; };
   line("Usage: vorix-render [--tone HZ | --key LETTER] [--detune2 HZ] [--detune3 HZ]");
   line("                    [--envelope A1,A2,A3] [--length SAMPLES] [--osc LIST|none]");
-  line("                    [--row OSC:ROW:MULTIPLY:DIVIDE]... [--out DIR] [--mix FILE.wav]");
+  line("                    [--row OSC:ROW:MULTIPLY:DIVIDE]... [--preset FILE.bob]");
+  line("                    [--out DIR] [--mix FILE.wav]");
   line("");
   line("Makes one note as the program makes it from a fresh start with these settings, and");
   line("writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched on:");
@@ -312,6 +385,8 @@ std::string RenderUsage() {
   line("                      Multiply " + multiply.Text() + " and Divide " + divide.Text() +
        "; may be repeated, a later one for");
   line("                      the same row wins (default: every row off)");
+  line("  --preset FILE.bob   start from the settings of a preset file instead of the");
+  line("                      start values; the other flags then change what they name");
   line(
       "  --out DIR           existing folder for the osc*.wav files (default: the current "
       "folder)");
@@ -322,7 +397,7 @@ std::string RenderUsage() {
   line("");
   line("A value may also be joined to its flag with '=', as in --tone=220.");
   line("Exit status: 0 when the files are written, 1 when a file cannot be written,");
-  line("2 for a bad command line (then nothing is written).");
+  line("2 for a bad command line or preset (then nothing is written).");
   return text;
 }
 

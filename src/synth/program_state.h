@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "presets/preset_record.h"
 #include "random_generator.h"
 #include "settings.h"
 #include "tone_model.h"
@@ -24,6 +25,7 @@ struct Sounds {
 
 struct GlobalVar {
   ModFactors modFactors;
+  PresetRecord presetRecord;  // empty until a preset is saved or read
 };
 
 }  // namespace vorix

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +13,8 @@
 #include <algorithm>
 
 #include "audio/voice_mix.h"
+#include "presets/preset_commands.h"
+#include "presets/preset_file.h"
 #include "synth/key_map.h"
 #include "synth/setting_change.h"
 #include "synth/tone_model.h"
@@ -137,6 +141,9 @@ void Frmvorix::CreateButtons() {
     button->setGeometry(twips_.Rect(entry.left, kToolbarTop, kToolbarSize, kToolbarSize));
     this->*entry.member = button;
   }
+  connect(CmdReset, &QPushButton::clicked, this, &Frmvorix::New);
+  connect(CmdLoad, &QPushButton::clicked, this, &Frmvorix::Open);
+  connect(CmdSave, &QPushButton::clicked, this, &Frmvorix::Save);
   connect(cmdSavWav, &QPushButton::clicked, this, &Frmvorix::SaveWav);
   connect(Play, &QPushButton::clicked, this, &Frmvorix::Generate);
   connect(Command1, &QPushButton::clicked, this, &Frmvorix::Replay);
@@ -479,6 +486,67 @@ void Frmvorix::KeyDown(int keyCode) {
   sounds_.tones.tone1 = static_cast<std::int16_t>(*pitch);
   VScroll1->setValue(*pitch);
   Generate();
+}
+
+namespace {
+
+std::filesystem::path PathOf(const QString& file) {
+  return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+}  // namespace
+
+void Frmvorix::New() {
+  NewPreset(*this, globalvar_, device_);
+}
+
+void Frmvorix::SetUpFileDialog(FileChoice::Purpose purpose, const QString& title) {
+  cdlFiles.purpose = purpose;
+  cdlFiles.title = title;
+  cdlFiles.filter = QStringLiteral("Files (*.bob)");
+  cdlFiles.defaultSuffix = QStringLiteral("bob");
+}
+
+void Frmvorix::TellPresetFailure(const QString& command, const QString& what,
+                                 const Status& status) {
+  prompter_.Tell({NoticeKind::Warning, command,
+                  QStringLiteral("The preset was not %1: %2")
+                      .arg(what, QString::fromStdString(status.message()))});
+}
+
+void Frmvorix::Open() {
+  SetUpFileDialog(FileChoice::Purpose::Open, QStringLiteral("Open Preset"));
+  const std::optional<QString> file = prompter_.ChooseFile(cdlFiles);
+  if (!file) return;
+  cdlFiles.fileName = *file;
+  if (Status status = LoadPreset(PathOf(*file), globalvar_.presetRecord, *this); !status) {
+    TellPresetFailure(QStringLiteral("Open Preset"), QStringLiteral("loaded"), status);
+    return;
+  }
+  Generate();
+}
+
+bool Frmvorix::ConfirmReplacing(const QString& file) {
+  if (!QFileInfo::exists(file)) return true;
+  return prompter_.Ask({QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(file).fileName()),
+                        QStringLiteral("Save Preset")}) == Answer::Yes;
+}
+
+void Frmvorix::Save() {
+  // Captured before the dialog: a later Open or New takes the values a file
+  // does not carry from here, even when this save is cancelled.
+  CapturePreset(*this, globalvar_.presetRecord);
+  SetUpFileDialog(FileChoice::Purpose::Save, QStringLiteral("Save Preset"));
+  std::optional<QString> file;
+  do {
+    file = prompter_.ChooseFile(cdlFiles);
+    if (!file) return;
+    cdlFiles.fileName = *file;
+  } while (!ConfirmReplacing(*file));
+  if (Status status = WritePreset(PathOf(*file), globalvar_.presetRecord); !status) {
+    TellPresetFailure(QStringLiteral("Save Preset"), QStringLiteral("saved"), status);
+  }
 }
 
 void Frmvorix::Exit() {

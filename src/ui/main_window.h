@@ -7,6 +7,7 @@
 
 #include "audio/note_commands.h"
 #include "audio/sound_device.h"
+#include "presets/preset_record.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
 #include "ui/controls.h"
@@ -26,7 +27,7 @@ class NotePicture;
 // shared by the three oscillators, the read-outs and the progress bar. It
 // owns the two oscillator panels and the help window, which it creates on
 // first use, and sees every key press before its controls do.
-class Frmvorix final : public QWidget, public NoteView {
+class Frmvorix final : public QWidget, public NoteView, public PresetControls {
   Q_OBJECT
 
  public:
@@ -39,8 +40,8 @@ class Frmvorix final : public QWidget, public NoteView {
   // A setting's control, on whichever window holds it; a panel that does not
   // exist yet is created hidden. Setting a value raises the control's
   // handling when the value changes.
-  int ControlValue(SettingId id);
-  void SetControlValue(SettingId id, int value);
+  int ControlValue(SettingId id) override;
+  void SetControlValue(SettingId id, int value) override;
   // Every setting as the controls hold it; panels are created hidden.
   Patch CurrentPatch();
 
@@ -61,6 +62,9 @@ class Frmvorix final : public QWidget, public NoteView {
   void ShowPanel(int osc);
   void ShowHelp();
   void KeyDown(int keyCode);
+  void New();
+  void Open();
+  void Save();
 
   // Tells the user, once per run, when the sound device is silent.
   void TellIfSoundIsOff();
@@ -95,6 +99,9 @@ class Frmvorix final : public QWidget, public NoteView {
   void ResetFactors();
   void DestroyPanel(int osc);
   void DestroyHelpDialog();
+  void SetUpFileDialog(FileChoice::Purpose purpose, const QString& title);
+  bool ConfirmReplacing(const QString& file);
+  void TellPresetFailure(const QString& command, const QString& what, const Status& status);
 
   Sounds& sounds_;
   GlobalVar& globalvar_;
@@ -124,6 +131,8 @@ class Frmvorix final : public QWidget, public NoteView {
   std::array<QLabel*, kOscillatorCount> Lblos1{};
   NotePicture* Picture1 = nullptr;
   QWidget* picProg = nullptr;
+  // The file dialog of the preset commands; it keeps the name chosen last.
+  FileChoice cdlFiles;
 
   std::array<std::unique_ptr<FrmOsc>, 2> panels_;
   std::unique_ptr<Dialog> dialog_;

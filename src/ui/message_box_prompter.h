@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <memory>
 
@@ -12,11 +13,15 @@ class MessageBoxPrompter final : public Prompter {
  public:
   Answer Ask(const Question& question) override;
   void Tell(const Notice& notice) override;
+  std::optional<QString> ChooseFile(const FileChoice& choice) override;
 };
 
 // The boxes as they are shown: a question with the stop icon, Yes and No, and
 // No as the answer to Return and Escape; a notice with OK.
 std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question);
 std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice);
+// Qt's own file dialog rather than the desktop's, so that the default suffix
+// and the checks work the same everywhere; it never asks about replacing.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice);
 
 }  // namespace vorix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace vorix {
 
@@ -22,6 +23,18 @@ struct Notice {
   QString text;
 };
 
+// How the file dialog is set when it is shown. Open accepts an existing file
+// only; Save takes any name in an existing folder. A name typed without an
+// extension gets the default suffix. The dialog starts from fileName.
+struct FileChoice {
+  enum class Purpose { Open, Save };
+  Purpose purpose = Purpose::Open;
+  QString title;
+  QString filter;         // e.g. "Files (*.bob)"
+  QString defaultSuffix;  // without the dot
+  QString fileName;
+};
+
 // Everything that waits for the user goes through here, so that tests can
 // answer from a script instead of a dialog.
 class Prompter {
@@ -30,6 +43,9 @@ class Prompter {
 
   virtual Answer Ask(const Question& question) = 0;
   virtual void Tell(const Notice& notice) = 0;
+  // The full path of the file chosen, or nothing when the user cancels.
+  // Replacing an existing file is not confirmed here.
+  virtual std::optional<QString> ChooseFile(const FileChoice& choice) = 0;
 };
 
 }  // namespace vorix

@@ -9,8 +9,9 @@
 
 namespace vorix::testing {
 
-// Answers questions from a script and keeps what it was asked and told. A
-// question beyond the script fails the test and is answered No.
+// Answers questions and file dialogs from scripts and keeps what it was asked
+// and told. A question beyond its script fails the test and is answered No; a
+// file dialog beyond its script fails the test and is cancelled.
 class ScriptedPrompter final : public Prompter {
  public:
   void Script(std::initializer_list<Answer> answers) {
@@ -30,13 +31,31 @@ class ScriptedPrompter final : public Prompter {
 
   void Tell(const Notice& notice) override { notices.push_back(notice); }
 
-  bool ScriptUsed() const { return answers_.empty(); }
+  // Each entry is the file the user picks, or nothing for a cancel.
+  void ScriptFiles(std::initializer_list<std::optional<QString>> files) {
+    files_.insert(files_.end(), files.begin(), files.end());
+  }
+
+  std::optional<QString> ChooseFile(const FileChoice& choice) override {
+    fileChoices.push_back(choice);
+    if (files_.empty()) {
+      ADD_FAILURE() << "unexpected file dialog: " << choice.title.toStdString();
+      return std::nullopt;
+    }
+    const std::optional<QString> file = files_.front();
+    files_.pop_front();
+    return file;
+  }
+
+  bool ScriptUsed() const { return answers_.empty() && files_.empty(); }
 
   std::vector<Question> questions;
   std::vector<Notice> notices;
+  std::vector<FileChoice> fileChoices;
 
  private:
   std::deque<Answer> answers_;
+  std::deque<std::optional<QString>> files_;
 };
 
 }  // namespace vorix::testing

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the preset reader. Besides the sanitizers' checks,
+// it holds the reader to two promises: it never reads past the 46th field,
+// and whatever it accepts writes out and reads back to the same control
+// values.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "presets/preset_file.h"
+#include "presets/preset_record.h"
+
+using namespace vorix;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  PresetRecord record;
+  const Status read = ReadPreset(in, record);
+  // Each field ends within its limit and one separator byte.
+  const std::streamoff consumed = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (consumed > static_cast<std::streamoff>(kPresetFileFieldCount) * (kMaxPresetFieldBytes + 1)) {
+    std::abort();
+  }
+  if (!read) return 0;
+
+  ControlValues values{};
+  if (!PresetControlValues(record, values)) return 0;
+  PresetRecord stored;
+  StoreControlValues(values, stored);
+  std::istringstream written(PresetText(stored));
+  PresetRecord reread = stored;
+  ControlValues again{};
+  if (!ReadPreset(written, reread) || !PresetControlValues(reread, again) || again != values) {
+    std::abort();
+  }
+  return 0;
+}

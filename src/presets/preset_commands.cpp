@@ -1,0 +1,55 @@
+#include "presets/preset_commands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "presets/preset_file.h"
+#include "synth/tone_model.h"
+
+namespace vorix {
+
+Status WritePreset(const std::filesystem::path& file, const PresetRecord& record) {
+  const auto failure = [&file](const std::string& reason) {
+    return Status::Error("cannot write " + file.string() + ": " + reason);
+  };
+  const QString name = QFile::decodeName(file.c_str());
+  // A device or a pipe would be replaced by a plain file; a folder cannot be.
+  const QFileInfo existing(name);
+  if (existing.isDir()) return failure(std::strerror(EISDIR));
+  if (existing.exists() && !existing.isFile()) return failure("not a regular file");
+
+  QSaveFile out(name);
+  if (!out.open(QIODevice::WriteOnly)) return failure(out.errorString().toStdString());
+  const std::string text = PresetText(record);
+  const auto size = static_cast<qint64>(text.size());
+  // A write cut short can still let commit() succeed, so each step is checked.
+  if (out.write(text.data(), size) != size || !out.flush()) {
+    const std::string reason = out.errorString().toStdString();
+    out.cancelWriting();
+    (void)out.commit();
+    return failure(reason);
+  }
+  if (!out.commit()) return failure(out.errorString().toStdString());
+  return Status::Ok();
+}
+
+void NewPreset(PresetControls& controls, GlobalVar& globalvar, SoundDevice& device) {
+  // A device that fails to open again leaves the program silent, as at start.
+  (void)device.StopVoices();
+  (void)device.Initialisesound();
+  ResetModFactors(globalvar.modFactors);
+  PresetRecord& record = globalvar.presetRecord;
+  if (LoadPreset(kResetPresetFile, record, controls)) return;
+  const PresetRecord start = StartPresetRecord();
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].filePosition > 0) Element(record, id) = Element(start, id);
+  }
+  // Start values and captured control values always convert.
+  (void)ApplyPreset(record, controls);
+}
+
+}  // namespace vorix

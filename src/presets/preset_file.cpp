@@ -1,0 +1,166 @@
+#include "presets/preset_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace vorix {
+namespace {
+
+std::string IntegerText(const PresetElement& element) {
+  const std::optional<std::int64_t> value =
+      std::holds_alternative<PresetNumber>(element)
+          ? std::optional<std::int64_t>(std::get<PresetNumber>(element).value)
+          : std::optional<std::int64_t>(ToInt32(element));
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value.value_or(0));
+  return std::string(digits, result.ptr);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Beyond this a value fits no control; larger magnitudes are held here.
+constexpr std::int64_t kMagnitudeBound = std::int64_t{1} << 40;
+
+// A number spelled with an optional sign, decimal digits and an optional
+// fraction, rounded to the nearest whole number with halves going to the even
+// one. Worked on the digits themselves, so that no spelling is rounded twice
+// and the C library's locale plays no part.
+std::optional<PresetNumber> ParseNumber(std::string_view text) {
+  std::size_t at = 0;
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  std::int64_t magnitude = 0;
+  bool anyDigit = false;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    anyDigit = true;
+    magnitude = std::min(kMagnitudeBound, magnitude * 10 + (text[at] - '0'));
+  }
+  int firstFraction = 0;       // the first digit after the point
+  bool restNonZero = false;    // any digit after it other than 0
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    for (std::size_t first = at; at < text.size() && IsDigit(text[at]); ++at) {
+      anyDigit = true;
+      if (at == first) {
+        firstFraction = text[at] - '0';
+      } else {
+        restNonZero = restNonZero || text[at] != '0';
+      }
+    }
+  }
+  if (!anyDigit || at != text.size()) return std::nullopt;
+  const bool roundUp = firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
+  if (roundUp) magnitude = std::min(kMagnitudeBound, magnitude + 1);
+  return PresetNumber{negative ? -magnitude : magnitude};
+}
+
+std::string FieldName(int position) {
+  return "value " + std::to_string(position);
+}
+
+// Reads one field, its separator included. Returns nothing at the end of the
+// data; a field longer than any real one stops the read with `tooLong`.
+std::optional<std::string> NextField(std::streambuf& data, bool& tooLong) {
+  using Traits = std::streambuf::traits_type;
+  std::string field;
+  int c = data.sbumpc();
+  if (c == Traits::eof()) return std::nullopt;
+  for (; c != Traits::eof() && c != ',' && c != '\n'; c = data.sbumpc()) {
+    if (field.size() == kMaxPresetFieldBytes) {
+      tooLong = true;
+      return std::nullopt;
+    }
+    field.push_back(Traits::to_char_type(c));
+  }
+  return field;
+}
+
+// The field without the blanks around it and the CR of a CR LF line end.
+std::string_view Trimmed(std::string_view field) {
+  while (!field.empty() && IsBlank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && (IsBlank(field.back()) || field.back() == '\r')) field.remove_suffix(1);
+  return field;
+}
+
+// Some editors start a text file with a byte order mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string PresetText(const PresetRecord& record) {
+  std::string text;
+  for (int position = 1; position <= kPresetFileFieldCount; ++position) {
+    if (position > 1) text += ',';
+    text += IntegerText(Element(record, kPresetFileOrder[position - 1]));
+  }
+  text += "\r\n";
+  return text;
+}
+
+Status ReadPreset(std::istream& file, PresetRecord& record) {
+  std::streambuf* data = file.rdbuf();
+  if (data == nullptr) return Status::Error("nothing to read");
+  for (int position = 1; position <= kPresetFileFieldCount; ++position) {
+    bool tooLong = false;
+    const std::optional<std::string> field = NextField(*data, tooLong);
+    if (tooLong) {
+      return Status::Error(FieldName(position) + " is longer than " +
+                           std::to_string(kMaxPresetFieldBytes) + " characters");
+    }
+    if (!field) {
+      return Status::Error("too few values: " + std::to_string(position - 1) + " instead of " +
+                           std::to_string(kPresetFileFieldCount));
+    }
+    std::string_view text = *field;
+    if (position == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    text = Trimmed(text);
+    PresetElement& element = Element(record, kPresetFileOrder[position - 1]);
+    if (text.empty()) {
+      element = std::monostate{};
+      continue;
+    }
+    const std::optional<PresetNumber> number = ParseNumber(text);
+    if (!number) return Status::Error(FieldName(position) + " is not a number");
+    element = *number;
+  }
+  return Status::Ok();
+}
+
+Status ReadPreset(const std::filesystem::path& file, PresetRecord& record) {
+  const auto failure = [&file](const std::string& reason) {
+    return Status::Error("cannot load " + file.string() + ": " + reason);
+  };
+  // Checked before opening: opening a pipe would wait for a writer.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) return failure(std::strerror(error.value()));
+  if (std::filesystem::is_directory(status)) return failure(std::strerror(EISDIR));
+  if (!std::filesystem::is_regular_file(status)) return failure("not a regular file");
+
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) return failure(std::strerror(errno != 0 ? errno : EIO));
+  if (Status read = ReadPreset(in, record); !read) return failure(read.message());
+  return Status::Ok();
+}
+
+Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
+                  PresetControls& controls) {
+  if (Status status = ReadPreset(file, record); !status) return status;
+  if (Status status = ApplyPreset(record, controls); !status) {
+    return Status::Error("cannot load " + file.string() + ": " + status.message());
+  }
+  return Status::Ok();
+}
+
+}  // namespace vorix

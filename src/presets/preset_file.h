@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "presets/preset_record.h"
+#include "synth/status.h"
+
+namespace vorix {
+
+// The settings a preset file carries, by their place in it (from 1).
+inline constexpr std::array<SettingId, kPresetFileFieldCount> kPresetFileOrder = [] {
+  std::array<SettingId, kPresetFileFieldCount> order{};
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].filePosition > 0) order[kSettings[id].filePosition - 1] = id;
+  }
+  return order;
+}();
+
+// No field of a real preset comes near this; a longer one is not a preset.
+inline constexpr int kMaxPresetFieldBytes = 100;
+
+// The one line a preset file holds: the 46 carried elements in file order as
+// decimal integers, separated by commas, ended by CR LF. An empty element is
+// written as 0.
+std::string PresetText(const PresetRecord& record);
+
+// Reads the 46 carried elements from the start of a preset file, storing each
+// as soon as it is read; nothing after the 46th field is read. Blanks around
+// a value are skipped, a line end separates fields as a comma does, an empty
+// field is stored as empty, and a value may have a sign and a fraction.
+// Numbers are read the same in every locale. Fails with the reason when the
+// data ends before the 46th field, a field is not a number, or a field is
+// longer than any real preset's.
+Status ReadPreset(std::istream& file, PresetRecord& record);
+
+// Opens the file and reads it as above; only a regular file is read. A
+// failure names the file and the reason.
+Status ReadPreset(const std::filesystem::path& file, PresetRecord& record);
+
+// Reads the file into the record and applies it to the controls. When the
+// read or a value fails, no control is changed and the reason names the file.
+Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
+                  PresetControls& controls);
+
+}  // namespace vorix

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "synth/settings.h"
+#include "synth/status.h"
+
+namespace vorix {
+
+// A number as a preset file spelled it, already rounded to the nearest whole
+// number, halves to the even one. Magnitudes far beyond any control's range
+// are held at a bound that still fits no control.
+struct PresetNumber {
+  std::int64_t value = 0;
+  friend bool operator==(const PresetNumber&, const PresetNumber&) = default;
+};
+
+// One element of the preset record: empty until something is stored in it;
+// a check box value (16 bits) or a slider value (32 bits) when captured from
+// the controls; or what the reader found in a file.
+using PresetElement = std::variant<std::monostate, std::int16_t, std::int32_t, PresetNumber>;
+
+// The one preset the program holds in memory. Element k of an array mirrors
+// control k of its control array; the declaration order is the numbering of
+// the settings table.
+struct PresetRecord {
+  std::array<PresetElement, kRowsPerOscillator> fmOn1;  // ChkFm(0..4), main window
+  std::array<PresetElement, kRowsPerOscillator> fmOn2;  // ChkFm(0..4), FrmOsc2
+  std::array<PresetElement, kRowsPerOscillator> fmOn3;  // ChkFm(0..4), FrmOsc3
+  std::array<PresetElement, kOscillatorCount> oscOn;    // Check1(0..2)
+  std::array<PresetElement, kRowsPerOscillator> multiply1;
+  std::array<PresetElement, kRowsPerOscillator> multiply2;
+  std::array<PresetElement, kRowsPerOscillator> multiply3;
+  std::array<PresetElement, kRowsPerOscillator> divide1;
+  std::array<PresetElement, kRowsPerOscillator> divide2;
+  std::array<PresetElement, kRowsPerOscillator> divide3;
+  std::array<PresetElement, kOscillatorCount> envelope;  // Sliderattack(0..2)
+  PresetElement lengthValue;                             // SliderLength
+  std::array<PresetElement, kOscillatorCount> tuning;    // VScroll1, VScroll2, VScroll3
+
+  friend bool operator==(const PresetRecord&, const PresetRecord&) = default;
+};
+
+// The element that mirrors a setting's control.
+PresetElement& Element(PresetRecord& record, SettingId id);
+const PresetElement& Element(const PresetRecord& record, SettingId id);
+
+// An element as a control's value: empty gives 0, a number that does not fit
+// the width gives nothing.
+std::optional<std::int16_t> ToInt16(const PresetElement& element);
+std::optional<std::int32_t> ToInt32(const PresetElement& element);
+
+// The settings in the order the preset commands visit their controls:
+// row by row the sliders and switches of the three oscillators, then the
+// oscillator switches with the envelopes, then tone, detunes and length.
+inline constexpr std::array<SettingId, kSettingCount> kPresetOrder = [] {
+  std::array<SettingId, kSettingCount> order{};
+  int at = 0;
+  for (int row = 0; row < kRowsPerOscillator; ++row) {
+    for (int osc = 0; osc < kOscillatorCount; ++osc) {
+      order[at++] = MultiplySetting(osc, row);
+      order[at++] = DivideSetting(osc, row);
+    }
+    for (int osc = 0; osc < kOscillatorCount; ++osc) order[at++] = RowSwitchSetting(osc, row);
+  }
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    order[at++] = OscSwitchSetting(osc);
+    order[at++] = EnvelopeSetting(osc);
+  }
+  order[at++] = kToneSetting;
+  order[at++] = kDetune2Setting;
+  order[at++] = kDetune3Setting;
+  order[at++] = kLengthSetting;
+  return order;
+}();
+
+// Values of the 55 controls, by setting number.
+using ControlValues = std::array<std::int32_t, kSettingCount>;
+
+// Converts every element to the value its control takes. A slider value
+// beyond the slider's range is limited to it; a check box takes 0, 1 or 2
+// only. Fails at the first element, in the commands' order, that does not
+// convert, naming it by its place in a preset file.
+Status PresetControlValues(const PresetRecord& record, ControlValues& values);
+
+// The record holding every setting's start value, as the controls hold them
+// once the program has started.
+PresetRecord StartPresetRecord();
+
+// Stores control values in the record: check box values as 16-bit, slider
+// values as 32-bit integers.
+void StoreControlValues(const ControlValues& values, PresetRecord& record);
+
+// The controls the preset commands read and set, on whichever window holds
+// them. Setting a value runs the control's follow-up when the value changes.
+class PresetControls {
+ public:
+  virtual ~PresetControls() = default;
+  virtual int ControlValue(SettingId id) = 0;
+  virtual void SetControlValue(SettingId id, int value) = 0;
+};
+
+// Copies all 55 control values into the record.
+void CapturePreset(PresetControls& controls, PresetRecord& record);
+
+// Copies all 55 elements into the controls, in the commands' order, each
+// control's follow-up running before the next is set. Every element is
+// converted first: when one fails, no control is set.
+Status ApplyPreset(const PresetRecord& record, PresetControls& controls);
+
+}  // namespace vorix
