@@ -250,8 +250,8 @@ class RequestControls final : public PresetControls {
       request_.oscOn[osc] = IsOn(values_[OscSwitchSetting(osc)]);
       for (int row = 0; row < kRowsPerOscillator; ++row) {
         if (!IsOn(values_[RowSwitchSetting(osc, row)])) continue;
-        request_.rows.push_back({osc, row, values_[MultiplySetting(osc, row)],
-                                 values_[DivideSetting(osc, row)]});
+        request_.rows.push_back(
+            {osc, row, values_[MultiplySetting(osc, row)], values_[DivideSetting(osc, row)]});
       }
     }
   }

@@ -26,9 +26,13 @@ Status WritePreset(const std::filesystem::path& file, const PresetRecord& record
   if (!out.open(QIODevice::WriteOnly)) return failure(out.errorString().toStdString());
   const std::string text = PresetText(record);
   const auto size = static_cast<qint64>(text.size());
-  // A write cut short can still let commit() succeed, so each step is checked.
+  // A write cut short can still let commit() succeed, so each step is
+  // checked. Qt words some system errors as "Unknown error"; errno still
+  // holds the cause.
+  errno = 0;
   if (out.write(text.data(), size) != size || !out.flush()) {
-    const std::string reason = out.errorString().toStdString();
+    const int error = errno;
+    std::string reason = error != 0 ? std::strerror(error) : out.errorString().toStdString();
     out.cancelWriting();
     (void)out.commit();
     return failure(reason);

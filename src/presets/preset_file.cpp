@@ -45,8 +45,8 @@ std::optional<PresetNumber> ParseNumber(std::string_view text) {
     anyDigit = true;
     magnitude = std::min(kMagnitudeBound, magnitude * 10 + (text[at] - '0'));
   }
-  int firstFraction = 0;       // the first digit after the point
-  bool restNonZero = false;    // any digit after it other than 0
+  int firstFraction = 0;     // the first digit after the point
+  bool restNonZero = false;  // any digit after it other than 0
   if (at < text.size() && text[at] == '.') {
     ++at;
     for (std::size_t first = at; at < text.size() && IsDigit(text[at]); ++at) {
@@ -59,7 +59,8 @@ std::optional<PresetNumber> ParseNumber(std::string_view text) {
     }
   }
   if (!anyDigit || at != text.size()) return std::nullopt;
-  const bool roundUp = firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
+  const bool roundUp =
+      firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
   if (roundUp) magnitude = std::min(kMagnitudeBound, magnitude + 1);
   return PresetNumber{negative ? -magnitude : magnitude};
 }
@@ -122,7 +123,8 @@ Status ReadPreset(std::istream& file, PresetRecord& record) {
                            std::to_string(kPresetFileFieldCount));
     }
     std::string_view text = *field;
-    if (position == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (position == 1 && text.starts_with(kByteOrderMark))
+      text.remove_prefix(kByteOrderMark.size());
     text = Trimmed(text);
     PresetElement& element = Element(record, kPresetFileOrder[position - 1]);
     if (text.empty()) {

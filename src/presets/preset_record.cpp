@@ -89,8 +89,8 @@ Status PresetControlValues(const PresetRecord& record, ControlValues& values) {
     if (info.kind == ControlKind::CheckBox) {
       const std::optional<std::int16_t> value = ToInt16(element);
       if (!value || *value < info.minimum || *value > info.maximum) {
-        return Status::Error(ElementName(id) + " is " + ElementText(element) + ", but a switch takes " +
-                             std::to_string(info.minimum) + ", 1 or " +
+        return Status::Error(ElementName(id) + " is " + ElementText(element) +
+                             ", but a switch takes " + std::to_string(info.minimum) + ", 1 or " +
                              std::to_string(info.maximum));
       }
       converted[id] = *value;

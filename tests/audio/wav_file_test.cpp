@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.h"
 #include "sound_rig.h"
 #include "wav_reading.h"
 
@@ -26,12 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::Each;
+using testing::FileSizeLimit;
 using testing::LittleEndian;
 using testing::ReadBytes;
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::WriteBytes;
 
 std::vector<std::int16_t> DataSamples(const std::string& wav) {
   std::vector<std::int16_t> samples;
@@ -173,31 +172,6 @@ TEST_F(SavedWavTest, SavesoundStopsAtTheFirstFileThatCannotBeWritten) {
   EXPECT_EQ(rig.folder.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav"}));
   EXPECT_TRUE(fs::is_directory(Osc(2)));
 }
-
-// Lets files of this process grow to a few kilobytes only, so that a write
-// fails half way with EFBIG rather than a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
-    rlimit limit = previousLimit_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
-    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
-  }
-
- private:
-  rlimit previousLimit_{};
-  struct sigaction previousAction_ {};
-};
 
 struct WriteFailure {
   const char* name;
