@@ -113,6 +113,9 @@ const std::string kRow =
     "vorix-render: --row takes OSC:ROW:MULTIPLY:DIVIDE with OSC 1 to 3, ROW 1 to 5, MULTIPLY and "
     "DIVIDE 1 to 16\n";
 
+const std::string kPreset =
+    "vorix-render: --preset takes the name of a preset file such as reset.bob\n";
+
 TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
   const BadCommandLine cases[] = {
       // Numbers: range, sign, junk, overflow, missing or empty value.
@@ -181,6 +184,15 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"-t", "98"}, "vorix-render: unexpected argument '-t' (see --help)\n"},
       {{"98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
       {{"--help=yes"}, "vorix-render: --help takes no value\n"},
+      // Presets.
+      {{"--preset"}, kPreset},
+      {{"--preset="}, kPreset},
+      {{"--preset", "a.bob", "--preset", "b.bob"},
+       "vorix-render: --preset can be given only once\n"},
+      {{"--preset", "missing.bob"},
+       "vorix-render: cannot load missing.bob: No such file or directory\n"},
+      // Flags are checked before the preset is read.
+      {{"--preset", "missing.bob", "--tone", "0"}, kTone},
   };
   for (const BadCommandLine& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -227,6 +239,7 @@ TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
              "Multiply 1 to 16 and Divide 1 to 16",
              "--out DIR",
              "--mix FILE.wav",
+             "--preset FILE.bob",
              "--help",
          }) {
       EXPECT_THAT(result.out, HasSubstr(text));
@@ -372,6 +385,104 @@ TEST(VorixRenderNote, SettingsThatMeanTheSameNoteGiveTheSameBytes) {
     } else {
       EXPECT_FALSE(a == b);
     }
+  }
+}
+
+// A preset line: the start values with some of the 46 fields (from 1) changed.
+std::string PresetLine(const std::map<int, std::string>& changes) {
+  const std::vector<std::string> start = {
+      "2", "2", "2", "2", "2", "2", "2", "2", "2", "2", "0",  "0", "0", "0",    "0", "0",
+      "0", "0", "0", "1", "0", "0", "2", "2", "2", "2", "2",  "2", "2", "2",    "2", "2",
+      "2", "2", "2", "2", "2", "2", "2", "2", "2", "2", "98", "0", "0", "22500"};
+  std::string line;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    const auto changed = changes.find(static_cast<int>(i) + 1);
+    line += (i ? "," : "") + (changed != changes.end() ? changed->second : start[i]);
+  }
+  return line + "\r\n";
+}
+
+TEST(VorixRenderNote, APresetTakesThePlaceOfTheStartValuesAndFlagsChangeWhatTheyName) {
+  TempFolder presets;
+  const auto write = [&presets](const std::string& name, const std::string& text) {
+    std::ofstream(presets / name, std::ios::binary) << text;
+    return (presets / name).string();
+  };
+  // Oscillator 1 row 2 on (M 3, D 4); oscillator 2 on with row 1 (M 5, D 6);
+  // oscillator 3 grayed; row 3 of oscillator 3 on but its oscillator off.
+  const std::string rich = write("rich.bob", PresetLine({{2, "3"},
+                                                         {7, "4"},
+                                                         {12, "1"},
+                                                         {14, "1"},
+                                                         {19, "1"},
+                                                         {21, "1"},
+                                                         {22, "2"},
+                                                         {23, "5"},
+                                                         {28, "6"},
+                                                         {43, "220"},
+                                                         {44, "-7"},
+                                                         {46, "30000.5"}}));
+  const std::string start = write("start.bob", PresetLine({}));
+  const std::string wide = write("wide.bob", PresetLine({{43, "5000"}, {46, "50"}}));
+  const Args richFlags = {"--tone", "220",   "--detune2", "-7",    "--length", "30000", "--osc",
+                          "1,2",    "--row", "1:2:3:4",   "--row", "2:1:5:6",  "--row", "3:3:2:2"};
+  auto plus = [](Args a, const Args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    Args a;
+    Args b;
+    bool same;
+  } cases[] = {
+      {{"--preset", rich}, richFlags, true},
+      {{"--preset", start}, {}, true},
+      // Out of range: limited to the sliders' ends.
+      {{"--preset", wide}, {"--tone", "1000", "--length", "100"}, true},
+      // Flags win over the preset, wherever they stand.
+      {{"--preset", rich, "--tone", "300", "--row", "1:2:9:9"},
+       plus(richFlags, {"--tone", "300", "--row", "1:2:9:9"}),
+       true},
+      {{"--tone", "300", "--preset=" + rich}, plus(richFlags, {"--tone", "300"}), true},
+      // A key sets the tone after the preset, as it would after Open.
+      {{"--key", "Q", "--preset", rich},
+       plus(Args(richFlags.begin() + 2, richFlags.end()), {"--key", "Q"}),
+       true},
+      {{"--preset", rich, "--osc", "none"}, plus(richFlags, {"--osc", "none"}), true},
+      // Guard: the comparison sees the preset at all.
+      {{"--preset", rich}, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
+    const std::map<std::string, std::string> a = RenderFiles(c.a);
+    const std::map<std::string, std::string> b = RenderFiles(c.b);
+    if (c.same) {
+      EXPECT_TRUE(a == b);
+    } else {
+      EXPECT_FALSE(a == b);
+    }
+  }
+}
+
+TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {
+  TempFolder presets;
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"2,2,2\r\n", "too few values: 3 instead of 46"},
+      {PresetLine({{20, "x"}}), "value 20 is not a number"},
+      {PresetLine({{21, "3"}}), "value 21 is 3, but a switch takes 0, 1 or 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const fs::path file = presets / "bad.bob";
+    std::ofstream(file, std::ios::binary) << c.text;
+    TempFolder work;
+    const RunResult result = RunRender({"--preset", file.string(), "--osc", "1,2,3"}, work.path());
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, "vorix-render: cannot load " + file.string() + ": " + c.reason + "\n");
+    EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
   }
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
+#include "temp_folder.h"
 #include "ui/message_box_prompter.h"
 
 namespace vorix::testing {
@@ -38,6 +42,65 @@ TEST(MessageBoxTest, NoticesShowTheirTextWithOk) {
   EXPECT_EQ(warning->text(), "cannot write osc1.wav: No space");
   EXPECT_EQ(warning->textFormat(), Qt::PlainText);  // file names are not markup
   EXPECT_EQ(MakeNoticeBox({NoticeKind::Information, {}, {}})->icon(), QMessageBox::Information);
+}
+
+FileChoice PresetChoice(FileChoice::Purpose purpose, const QString& title) {
+  return {purpose, title, QStringLiteral("Files (*.bob)"), QStringLiteral("bob"), QString()};
+}
+
+TEST(FileDialogTest, IsSetAsTheCommandAsks) {
+  for (const auto purpose : {FileChoice::Purpose::Open, FileChoice::Purpose::Save}) {
+    const bool open = purpose == FileChoice::Purpose::Open;
+    const auto dialog =
+        MakeFileDialog(PresetChoice(purpose, open ? QStringLiteral("Open Preset") : "Save Preset"));
+    EXPECT_EQ(dialog->objectName(), "cdlFiles");
+    EXPECT_EQ(dialog->windowTitle(), open ? "Open Preset" : "Save Preset");
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Files (*.bob)")});
+    EXPECT_EQ(dialog->defaultSuffix(), "bob");
+    EXPECT_EQ(dialog->acceptMode(), open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->fileMode(), open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    // Replacing is asked about by the command, after the dialog.
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+  }
+}
+
+// Types a name into a shown dialog and presses Return.
+QStringList TypeAndAccept(QFileDialog& dialog, const QString& typed) {
+  dialog.show();
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  EXPECT_NE(name, nullptr);
+  if (name == nullptr) return {};
+  name->setText(typed);
+  QTest::keyClick(name, Qt::Key_Return);
+  return dialog.result() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
+}
+
+TEST(FileDialogTest, ANameTypedWithoutExtensionGetsBob) {
+  TempFolder folder;
+  const QString dir = QString::fromStdString(folder.path().string());
+  std::ofstream(folder / "there.bob") << "x";
+
+  const auto save = MakeFileDialog(PresetChoice(FileChoice::Purpose::Save, "Save Preset"));
+  save->setDirectory(dir);
+  EXPECT_EQ(TypeAndAccept(*save, QStringLiteral("mine")), QStringList{dir + "/mine.bob"});
+
+  // Open looks for the name with the suffix.
+  const auto open = MakeFileDialog(PresetChoice(FileChoice::Purpose::Open, "Open Preset"));
+  open->setDirectory(dir);
+  EXPECT_EQ(TypeAndAccept(*open, QStringLiteral("there")), QStringList{dir + "/there.bob"});
+}
+
+TEST(FileDialogTest, StartsFromTheNameChosenLast) {
+  TempFolder folder;
+  const QString last = QString::fromStdString((folder / "last.bob").string());
+  std::ofstream(folder / "last.bob") << "x";
+  FileChoice choice = PresetChoice(FileChoice::Purpose::Open, "Open Preset");
+  choice.fileName = last;
+  const auto dialog = MakeFileDialog(choice);
+  EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(folder.path().string()));
+  EXPECT_EQ(dialog->selectedFiles(), QStringList{last});
 }
 
 }  // namespace

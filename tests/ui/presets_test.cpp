@@ -1,0 +1,444 @@
+// The preset commands as the user meets them: New, Open Preset and Save
+// Preset on the main window, with scripted file dialogs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/render_note.h"
+#include "app/render_options.h"
+#include "file_helpers.h"
+#include "synth/renderer.h"
+#include "wav_reading.h"
+#include "window_rig.h"
+
+namespace vorix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+const std::string kWorkedExample =
+    "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,98,0,0,"
+    "22500\r\n";
+
+// A preset line with some of its 46 fields (counted from 1) changed.
+std::string PresetLine(std::initializer_list<std::pair<int, std::string>> changes) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : kWorkedExample.substr(0, kWorkedExample.size() - 2)) {
+    if (c == ',') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(field);
+  for (const auto& [position, value] : changes) fields[position - 1] = value;
+  std::string line;
+  for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
+  return line + "\r\n";
+}
+
+// The values the preset file does not carry: rows 4 and 5, the envelopes.
+std::vector<SettingId> UncarriedSettings() {
+  std::vector<SettingId> ids;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].filePosition == 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+class PresetsTest : public WindowTest {
+ protected:
+  QString File(const std::string& name) const {
+    return QString::fromStdString((folder / name).string());
+  }
+  QString WritePresetFile(const std::string& name, const std::string& text) const {
+    WriteBytes(folder / name, text);
+    return File(name);
+  }
+
+  void OpenFile(const QString& file) {
+    prompter.ScriptFiles({file});
+    Click("CmdLoad");
+  }
+  void SaveAs(const QString& file) {
+    prompter.ScriptFiles({file});
+    Click("CmdSave");
+  }
+
+  // Every setting moved off its start value.
+  void ChangeEverySetting() {
+    for (SettingId id = 0; id < kSettingCount; ++id) {
+      const SettingInfo& info = kSettings[id];
+      window->SetControlValue(id, id == OscSwitchSetting(0) ? 2 : info.maximum - 1);
+    }
+  }
+
+  void SetUncarried(int checkValue, int envelope) {
+    for (SettingId id : UncarriedSettings()) {
+      window->SetControlValue(id,
+                              kSettings[id].kind == ControlKind::CheckBox ? checkValue : envelope);
+    }
+  }
+  void ExpectUncarried(int checkValue, int envelope) {
+    for (SettingId id : UncarriedSettings()) {
+      EXPECT_EQ(window->ControlValue(id),
+                kSettings[id].kind == ControlKind::CheckBox ? checkValue : envelope)
+          << id;
+    }
+  }
+
+  bool PanelShown(int osc) const {
+    const FrmOsc* panel = window->ExistingPanel(osc);
+    return panel != nullptr && panel->isVisible();
+  }
+
+  // Whether anything was played since the log was cleared.
+  bool Played() const {
+    const std::vector<std::string> calls = output.Described();
+    return std::find(calls.begin(), calls.end(), "Play v0") != calls.end();
+  }
+};
+
+TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
+  SaveAs(File("start.bob"));
+  EXPECT_EQ(ReadBytes(folder / "start.bob"), kWorkedExample);
+  ASSERT_EQ(prompter.fileChoices.size(), 1u);
+  const FileChoice& choice = prompter.fileChoices[0];
+  EXPECT_EQ(choice.purpose, FileChoice::Purpose::Save);
+  EXPECT_EQ(choice.title, "Save Preset");
+  EXPECT_EQ(choice.filter, "Files (*.bob)");
+  EXPECT_EQ(choice.defaultSuffix, "bob");
+  EXPECT_TRUE(choice.fileName.isEmpty());
+  EXPECT_THAT(prompter.questions, IsEmpty());
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_EQ(NotesMade(), 0);
+}
+
+TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
+  SaveAs(File("first.bob"));
+  OpenFile(File("first.bob"));
+  prompter.ScriptFiles({std::nullopt});
+  Click("CmdSave");
+  ASSERT_EQ(prompter.fileChoices.size(), 3u);
+  EXPECT_EQ(prompter.fileChoices[1].purpose, FileChoice::Purpose::Open);
+  EXPECT_EQ(prompter.fileChoices[1].title, "Open Preset");
+  EXPECT_EQ(prompter.fileChoices[1].filter, "Files (*.bob)");
+  EXPECT_EQ(prompter.fileChoices[1].defaultSuffix, "bob");
+  EXPECT_EQ(prompter.fileChoices[1].fileName, File("first.bob"));
+  EXPECT_EQ(prompter.fileChoices[2].purpose, FileChoice::Purpose::Save);
+  EXPECT_EQ(prompter.fileChoices[2].fileName, File("first.bob"));
+}
+
+TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
+  const QString file = WritePresetFile("tone.bob", PresetLine({{1, "16"},
+                                                               {10, "1"},
+                                                               {11, "1"},
+                                                               {20, "1"},
+                                                               {23, "5"},
+                                                               {42, "7"},
+                                                               {43, "440"},
+                                                               {44, "-12"},
+                                                               {45, "7"},
+                                                               {46, "30000"}}));
+  OpenFile(file);
+
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_EQ(window->ControlValue(MultiplySetting(0, 0)), 16);
+  EXPECT_EQ(window->ControlValue(DivideSetting(0, 4)), 1);
+  EXPECT_EQ(window->ControlValue(RowSwitchSetting(0, 0)), 1);
+  EXPECT_EQ(window->ControlValue(MultiplySetting(1, 0)), 5);
+  EXPECT_EQ(window->ControlValue(DivideSetting(2, 4)), 7);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 440);
+  EXPECT_EQ(window->ControlValue(kDetune2Setting), -12);
+  EXPECT_EQ(window->ControlValue(kDetune3Setting), 7);
+  EXPECT_EQ(window->ControlValue(kLengthSetting), 30000);
+  EXPECT_THAT(ReadOuts(), ElementsAre("440", "428", "447"));
+  EXPECT_EQ(sounds.tones, (OscTones{440, 428, 447}));
+  EXPECT_EQ(sounds.noteLength, 30000);
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_TRUE(Played());
+}
+
+TEST_F(PresetsTest, OpenMakesTheNoteVorixRenderMakesFromThePreset) {
+  const QString file = WritePresetFile("rich.bob", PresetLine({{2, "3"},
+                                                               {7, "4"},
+                                                               {12, "1"},
+                                                               {14, "1"},
+                                                               {21, "1"},
+                                                               {22, "1"},
+                                                               {23, "5"},
+                                                               {28, "6"},
+                                                               {43, "220"},
+                                                               {44, "-7"},
+                                                               {45, "9"},
+                                                               {46, "30000"}}));
+  OpenFile(file);
+  prompter.Script({Answer::Yes});
+  Click("cmdSavWav");
+
+  TempFolder rendered;
+  const std::string fileArg = file.toStdString();
+  const std::string outArg = rendered.path().string();
+  const std::vector<std::string_view> args = {"--preset", fileArg, "--out", outArg};
+  const ParsedCommandLine parsed = ParseRenderArguments(args);
+  ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed));
+  ASSERT_TRUE(RenderToFiles(std::get<RenderRequest>(parsed)));
+  ASSERT_EQ(rendered.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav", "osc3.wav"}));
+  for (const char* name : {"osc1.wav", "osc2.wav", "osc3.wav"}) {
+    EXPECT_EQ(ReadBytes(folder / name), ReadBytes(rendered / name)) << name;
+  }
+}
+
+TEST_F(PresetsTest, OpenSwitchingOscillatorTwoOnShowsItsPanel) {
+  ShowAndActivate();
+  ASSERT_FALSE(PanelShown(1));
+  OpenFile(WritePresetFile("osc2.bob", PresetLine({{21, "1"}})));
+  EXPECT_EQ(window->ControlValue(OscSwitchSetting(1)), 1);
+  EXPECT_TRUE(PanelShown(1));
+  EXPECT_FALSE(PanelShown(2));
+  EXPECT_EQ(NotesMade(), 1);
+}
+
+TEST_F(PresetsTest, OpenSwitchingARowOffResetsTheFactorsBeforeTheNote) {
+  window->SetControlValue(RowSwitchSetting(0, 0), 1);
+  window->SetControlValue(MultiplySetting(0, 0), 3);
+  Click("Play");
+  ASSERT_NE(globalvar.modFactors.at(0, 0), 1.0);  // the row left its factor behind
+
+  OpenFile(WritePresetFile("rows off.bob", kWorkedExample));
+
+  // The note is the one a fresh program makes with these settings.
+  Sounds fresh;
+  GlobalVar freshGlobals;
+  RenderNote(Patch{}, fresh, freshGlobals);
+  EXPECT_EQ(sounds.sampleBuffers[0], fresh.sampleBuffers[0]);
+  EXPECT_EQ(NotesMade(), 2);
+}
+
+TEST_F(PresetsTest, OpenAndNewBeforeAnySaveSwitchRowsFourAndFiveOffAndZeroTheEnvelopes) {
+  const QString file = WritePresetFile("start.bob", kWorkedExample);
+  WriteBytes(folder / "reset.bob", kWorkedExample);
+  for (const char* command : {"CmdLoad", "CmdReset"}) {
+    SCOPED_TRACE(command);
+    SetUncarried(1, 900);
+    if (std::string(command) == "CmdLoad") prompter.ScriptFiles({file});
+    Click(command);
+    ExpectUncarried(0, 0);
+  }
+}
+
+TEST_F(PresetsTest, OpenTakesTheUncarriedValuesFromTheLastSaveEvenWhenItWasCancelled) {
+  const QString other = WritePresetFile("other.bob", PresetLine({{43, "300"}}));
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "saved");
+    const int check = cancelled ? 2 : 1;
+    const int envelope = cancelled ? 1234 : 700;
+    SetUncarried(check, envelope);
+    prompter.ScriptFiles({cancelled ? std::nullopt : std::optional<QString>(File("saved.bob"))});
+    Click("CmdSave");
+    SetUncarried(0, 100);
+
+    OpenFile(other);
+    ExpectUncarried(check, envelope);
+    EXPECT_EQ(window->ControlValue(kToneSetting), 300);
+  }
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"other.bob", "saved.bob"}));
+}
+
+TEST_F(PresetsTest, SaveCapturesEveryRowAndEnvelopeButTheFileCarriesOnly46Values) {
+  SetUncarried(1, 1500);
+  SaveAs(File("mine.bob"));
+  EXPECT_EQ(ReadBytes(folder / "mine.bob"), kWorkedExample);
+}
+
+TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
+  std::string tooLong(12 * 1024 * 1024, '1');
+  const struct {
+    const char* name;
+    std::string content;
+    std::string reason;
+  } cases[] = {
+      {"45.bob", PresetLine({}).substr(0, kWorkedExample.size() - 8) + "\r\n",
+       "too few values: 45 instead of 46"},
+      {"empty.bob", "", "too few values: 0 instead of 46"},
+      {"word.bob", PresetLine({{17, "one"}}), "value 17 is not a number"},
+      {"switch.bob", PresetLine({{21, "3"}}), "value 21 is 3, but a switch takes 0, 1 or 2"},
+      {"late.bob", PresetLine({{46, "9999999999"}}),
+       "value 46 is 9999999999, beyond what a slider holds"},
+      {"long.bob", tooLong, "value 1 is longer than 100 characters"},
+      {"binary.bob", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "value 1 is not a number"},
+  };
+  ChangeEverySetting();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Patch before = window->CurrentPatch();
+    const QString file = WritePresetFile(c.name, c.content);
+    output.ClearCalls();
+    prompter.notices.clear();
+
+    OpenFile(file);
+
+    EXPECT_EQ(window->CurrentPatch(), before);
+    EXPECT_THAT(output.Described(), IsEmpty());
+    ASSERT_EQ(prompter.notices.size(), 1u);
+    EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
+    EXPECT_EQ(prompter.notices[0].title, "Open Preset");
+    EXPECT_EQ(prompter.notices[0].text.toStdString(),
+              "The preset was not loaded: cannot load " + file.toStdString() + ": " + c.reason);
+  }
+  OpenFile(WritePresetFile("good.bob", PresetLine({{43, "500"}})));
+  EXPECT_EQ(window->ControlValue(kToneSetting), 500);
+  EXPECT_EQ(NotesMade(), 1);
+}
+
+TEST_F(PresetsTest, AFileGoneBeforeItIsOpenedSaysSo) {
+  OpenFile(File("gone.bob"));
+  ASSERT_EQ(prompter.notices.size(), 1u);
+  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not loaded: cannot load " +
+                                                        File("gone.bob").toStdString() +
+                                                        ": No such file or directory");
+  EXPECT_EQ(NotesMade(), 0);
+}
+
+TEST_F(PresetsTest, CancellingOpenDoesNothingAndSaysNothing) {
+  ChangeEverySetting();
+  const Patch before = window->CurrentPatch();
+  output.ClearCalls();
+  prompter.ScriptFiles({std::nullopt});
+  Click("CmdLoad");
+  EXPECT_EQ(window->CurrentPatch(), before);
+  EXPECT_THAT(output.Described(), IsEmpty());
+  EXPECT_THAT(prompter.notices, IsEmpty());
+}
+
+TEST_F(PresetsTest, SavingOverAFileAsksFirstAndNoGoesBackToTheDialog) {
+  WriteBytes(folder / "old.bob", "an older preset\r\n");
+  window->SetControlValue(kToneSetting, 321);
+
+  // No, then the dialog again, cancelled: the file stays as it was.
+  prompter.ScriptFiles({File("old.bob"), std::nullopt});
+  prompter.Script({Answer::No});
+  Click("CmdSave");
+  ASSERT_EQ(prompter.questions.size(), 1u);
+  EXPECT_EQ(prompter.questions[0].prompt, "old.bob already exists.\nDo you want to replace it?");
+  EXPECT_EQ(prompter.questions[0].title, "Save Preset");
+  ASSERT_EQ(prompter.fileChoices.size(), 2u);
+  EXPECT_EQ(prompter.fileChoices[1].fileName, File("old.bob"));
+  EXPECT_EQ(ReadBytes(folder / "old.bob"), "an older preset\r\n");
+
+  // Yes: the file holds exactly the one line.
+  prompter.ScriptFiles({File("old.bob")});
+  prompter.Script({Answer::Yes});
+  Click("CmdSave");
+  EXPECT_EQ(ReadBytes(folder / "old.bob"), PresetLine({{43, "321"}}));
+  EXPECT_TRUE(prompter.ScriptUsed());
+  EXPECT_THAT(prompter.notices, IsEmpty());
+}
+
+TEST_F(PresetsTest, AFailedSaveSaysWhyAndLeavesTheOldFileIntact) {
+  WriteBytes(folder / "old.bob", kWorkedExample);
+  window->SetControlValue(kToneSetting, 321);
+  prompter.ScriptFiles({File("old.bob")});
+  prompter.Script({Answer::Yes});
+  {
+    FileSizeLimit limit(10);
+    Click("CmdSave");
+  }
+  EXPECT_EQ(ReadBytes(folder / "old.bob"), kWorkedExample);
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"old.bob"}));
+  ASSERT_EQ(prompter.notices.size(), 1u);
+  EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
+  EXPECT_EQ(prompter.notices[0].title, "Save Preset");
+  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not saved: cannot write " +
+                                                        File("old.bob").toStdString() +
+                                                        ": File too large");
+}
+
+TEST_F(PresetsTest, SavingIntoAFolderThatIsGoneSaysWhy) {
+  SaveAs(File("gone/x.bob"));
+  ASSERT_EQ(prompter.notices.size(), 1u);
+  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not saved: cannot write " +
+                                                        File("gone/x.bob").toStdString() +
+                                                        ": No such file or directory");
+}
+
+TEST_F(PresetsTest, NewRestoresResetBobWithoutANote) {
+  WriteBytes(folder / "reset.bob",
+             PresetLine({{2, "9"}, {12, "1"}, {22, "1"}, {43, "200"}, {45, "-5"}, {46, "1000"}}));
+  ShowAndActivate();
+  ChangeEverySetting();
+  Click("Play");
+  output.ClearCalls();
+
+  Click("CmdReset");
+
+  EXPECT_EQ(window->ControlValue(MultiplySetting(0, 1)), 9);
+  EXPECT_EQ(window->ControlValue(RowSwitchSetting(0, 1)), 1);
+  EXPECT_EQ(window->ControlValue(OscSwitchSetting(2)), 1);
+  EXPECT_EQ(window->ControlValue(OscSwitchSetting(1)), 0);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 200);
+  EXPECT_EQ(window->ControlValue(kDetune3Setting), -5);
+  EXPECT_EQ(sounds.noteLength, 1000);
+  EXPECT_THAT(ReadOuts(), ElementsAre("200", "200", "195"));
+  EXPECT_TRUE(PanelShown(2));
+  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  // Stops and reopens the device, and plays nothing.
+  const std::vector<std::string> calls = output.Described();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+              ElementsAre("Stop v0", "Stop v1", "Stop v2", "OpenDefaultDevice"));
+  EXPECT_THAT(calls, Not(Contains("WriteBuffer v0")));
+  EXPECT_FALSE(Played());
+  EXPECT_THAT(prompter.fileChoices, IsEmpty());
+  EXPECT_THAT(prompter.notices, IsEmpty());
+}
+
+TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
+  const struct {
+    const char* name;
+    std::optional<std::string> content;
+  } cases[] = {
+      {"missing", std::nullopt},
+      {"short", "2,2,2\r\n"},
+      {"not a number", PresetLine({{43, "loud"}})},
+      {"a switch at 5", PresetLine({{43, "400"}, {20, "5"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder / "reset.bob");
+    if (c.content) WriteBytes(folder / "reset.bob", *c.content);
+    ChangeEverySetting();
+    SetUncarried(0, 0);
+
+    Click("CmdReset");
+
+    EXPECT_EQ(window->CurrentPatch(), Patch{});
+    EXPECT_THAT(ReadOuts(), ElementsAre("98", "98", "98"));
+    EXPECT_EQ(sounds.noteLength, 22500);
+    // The program never writes it.
+    EXPECT_EQ(fs::exists(folder / "reset.bob"), c.content.has_value());
+    EXPECT_THAT(prompter.notices, IsEmpty());
+  }
+}
+
+TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
+  window->SetControlValue(kToneSetting, 640);
+  SaveAs(QStringLiteral("reset.bob"));
+  window->SetControlValue(kToneSetting, 100);
+  Click("CmdReset");
+  EXPECT_EQ(window->ControlValue(kToneSetting), 640);
+}
+
+}  // namespace
+}  // namespace vorix::testing
