@@ -160,7 +160,9 @@ TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
   const PresetRecord before = record;
   ASSERT_TRUE(Read(kWorkedExample, record));
   for (SettingId id = 0; id < kSettingCount; ++id) {
-    if (kSettings[id].filePosition == 0) EXPECT_EQ(Element(record, id), Element(before, id)) << id;
+    if (kSettings[id].filePosition == 0) {
+      EXPECT_EQ(Element(record, id), Element(before, id)) << id;
+    }
   }
 }
 
@@ -243,7 +245,7 @@ TEST(PresetFileTest, AnEmptyFieldIsStoredEmptyAndGivesZero) {
 }
 
 TEST(PresetFileTest, AFieldThatIsNotANumberFailsNamingIt) {
-  for (const std::string& field :
+  for (const char* field :
        {"abc", "1e3", "0x10", "--1", "+-1", "1.2.3", "2 3", "-", ".", "+", "1-", "١", "2;"}) {
     SCOPED_TRACE(field);
     std::vector<std::string> fields = WorkedExampleFields();

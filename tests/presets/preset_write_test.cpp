@@ -83,7 +83,9 @@ TEST_P(WritePresetFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
 
   EXPECT_EQ(status.message(), "cannot write " + target.string() + ": " + GetParam().reason);
   EXPECT_EQ(fs::symlink_status(target).type(), type);
-  if (type == fs::file_type::regular) EXPECT_EQ(ReadBytes(target), oldBytes);
+  if (type == fs::file_type::regular) {
+    EXPECT_EQ(ReadBytes(target), oldBytes);
+  }
   if (fs::is_directory(parent)) {
     EXPECT_EQ(TempFolder::EntriesOf(parent), oldListing);  // no temporary file left behind
   }
