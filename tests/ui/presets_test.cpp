@@ -123,6 +123,11 @@ TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
   EXPECT_THAT(prompter.questions, IsEmpty());
   EXPECT_THAT(prompter.notices, IsEmpty());
   EXPECT_EQ(NotesMade(), 0);
+  // The panels' rows were read from panels made for it, hidden.
+  for (int osc : {1, 2}) {
+    ASSERT_NE(window->ExistingPanel(osc), nullptr);
+    EXPECT_FALSE(window->ExistingPanel(osc)->isVisible());
+  }
 }
 
 TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
