@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the preset reader. Besides the sanitizers' checks,
-// it holds the reader to two promises: it never reads past the 46th field,
-// and whatever it accepts writes out and reads back to the same control
-// values.
+// it holds the reader to its promises: it reads exactly up to the end of the
+// 46th field and never further, a bounded number of bytes in all, and
+// whatever it accepts writes out and reads back to the same control values.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   PresetRecord record;
   const Status read = ReadPreset(in, record);
-  // Each field ends within its limit and one separator byte.
-  const std::streamoff consumed = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-  if (consumed > static_cast<std::streamoff>(kPresetFileFieldCount) * (kMaxPresetFieldBytes + 1)) {
+  // Where reading must stop: just past the 46th separator, or at the end.
+  std::size_t stop = size;
+  for (std::size_t at = 0, separators = 0; at < size; ++at) {
+    if ((data[at] == ',' || data[at] == '\n') && ++separators == kPresetFileFieldCount) {
+      stop = at + 1;
+      break;
+    }
+  }
+  const auto consumed =
+      static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
+  if (read ? consumed != stop : consumed > stop) std::abort();
+  if (consumed > static_cast<std::size_t>(kPresetFileFieldCount) * (kMaxPresetFieldBytes + 1)) {
     std::abort();
   }
   if (!read) return 0;

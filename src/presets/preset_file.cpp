@@ -1,9 +1,12 @@
 #include "presets/preset_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -28,9 +31,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Beyond this a value fits no control; larger magnitudes are held here.
-constexpr std::int64_t kMagnitudeBound = std::int64_t{1} << 40;
-
 // A number spelled with an optional sign, decimal digits and an optional
 // fraction, rounded to the nearest whole number with halves going to the even
 // one. Worked on the digits themselves, so that no spelling is rounded twice
@@ -43,7 +43,7 @@ std::optional<PresetNumber> ParseNumber(std::string_view text) {
   bool anyDigit = false;
   for (; at < text.size() && IsDigit(text[at]); ++at) {
     anyDigit = true;
-    magnitude = std::min(kMagnitudeBound, magnitude * 10 + (text[at] - '0'));
+    magnitude = std::min(kPresetNumberBound, magnitude * 10 + (text[at] - '0'));
   }
   int firstFraction = 0;     // the first digit after the point
   bool restNonZero = false;  // any digit after it other than 0
@@ -61,7 +61,7 @@ std::optional<PresetNumber> ParseNumber(std::string_view text) {
   if (!anyDigit || at != text.size()) return std::nullopt;
   const bool roundUp =
       firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
-  if (roundUp) magnitude = std::min(kMagnitudeBound, magnitude + 1);
+  if (roundUp) magnitude = std::min(kPresetNumberBound, magnitude + 1);
   return PresetNumber{negative ? -magnitude : magnitude};
 }
 
@@ -92,6 +92,37 @@ std::string_view Trimmed(std::string_view field) {
   while (!field.empty() && (IsBlank(field.back()) || field.back() == '\r')) field.remove_suffix(1);
   return field;
 }
+
+// Reads a file through its descriptor, a block at a time, and closes it.
+class FileReader final : public std::streambuf {
+ public:
+  explicit FileReader(int fd) : fd_(fd) {}
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() override { ::close(fd_); }
+
+  // The system's reason when a read failed, else 0.
+  int error() const { return error_; }
+
+ protected:
+  int_type underflow() override {
+    ssize_t got = 0;
+    do {
+      got = ::read(fd_, block_, sizeof block_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      if (got < 0) error_ = errno;
+      return traits_type::eof();
+    }
+    setg(block_, block_, block_ + got);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  char block_[4096];
+};
 
 // Some editors start a text file with a byte order mark.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -142,17 +173,20 @@ Status ReadPreset(const std::filesystem::path& file, PresetRecord& record) {
   const auto failure = [&file](const std::string& reason) {
     return Status::Error("cannot load " + file.string() + ": " + reason);
   };
-  // Checked before opening: opening a pipe would wait for a writer.
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (error) return failure(std::strerror(error.value()));
-  if (std::filesystem::is_directory(status)) return failure(std::strerror(EISDIR));
-  if (!std::filesystem::is_regular_file(status)) return failure("not a regular file");
+  // Opened without waiting, as a pipe would wait for a writer, and checked
+  // on the descriptor itself.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failure(std::strerror(errno));
+  FileReader reader(fd);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) return failure(std::strerror(errno));
+  if (S_ISDIR(opened.st_mode)) return failure(std::strerror(EISDIR));
+  if (!S_ISREG(opened.st_mode)) return failure("not a regular file");
 
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return failure(std::strerror(errno != 0 ? errno : EIO));
-  if (Status read = ReadPreset(in, record); !read) return failure(read.message());
+  std::istream in(&reader);
+  if (Status read = ReadPreset(in, record); !read) {
+    return failure(reader.error() != 0 ? std::strerror(reader.error()) : read.message());
+  }
   return Status::Ok();
 }
 

@@ -44,6 +44,8 @@ std::string ElementText(const PresetElement& element) {
   if (const auto* check = std::get_if<std::int16_t>(&element)) return std::to_string(*check);
   if (const auto* slider = std::get_if<std::int32_t>(&element)) return std::to_string(*slider);
   if (const auto* number = std::get_if<PresetNumber>(&element)) {
+    if (number->value >= kPresetNumberBound) return "a number of 13 digits or more";
+    if (number->value <= -kPresetNumberBound) return "a negative number of 13 digits or more";
     return std::to_string(number->value);
   }
   return "empty";

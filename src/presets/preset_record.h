@@ -12,7 +12,8 @@ namespace vorix {
 
 // A number as a preset file spelled it, already rounded to the nearest whole
 // number, halves to the even one. Magnitudes far beyond any control's range
-// are held at a bound that still fits no control.
+// are held at this bound, which still fits no control.
+inline constexpr std::int64_t kPresetNumberBound = std::int64_t{1} << 40;
 struct PresetNumber {
   std::int64_t value = 0;
   friend bool operator==(const PresetNumber&, const PresetNumber&) = default;

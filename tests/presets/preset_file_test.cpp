@@ -262,9 +262,16 @@ TEST(PresetFileTest, HugeNumbersAreReadButFitNoControl) {
   ASSERT_TRUE(Read(Join(fields), record));
   ControlValues values{};
   EXPECT_FALSE(PresetControlValues(record, values));
+  EXPECT_EQ(PresetControlValues(record, values).message(),
+            "value 46 is a number of 13 digits or more, beyond what a slider holds");
   fields[45] = "-99999999999999999999999999999999.5";
   ASSERT_TRUE(Read(Join(fields), record));
-  EXPECT_FALSE(PresetControlValues(record, values));
+  EXPECT_EQ(PresetControlValues(record, values).message(),
+            "value 46 is a negative number of 13 digits or more, beyond what a slider holds");
+  fields[45] = "-1099511627775";  // the last value below the bound is shown as it is
+  ASSERT_TRUE(Read(Join(fields), record));
+  EXPECT_EQ(PresetControlValues(record, values).message(),
+            "value 46 is -1099511627775, beyond what a slider holds");
 }
 
 TEST(PresetFileTest, AFieldLongerThanAnyRealOneFails) {

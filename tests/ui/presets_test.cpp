@@ -409,6 +409,17 @@ TEST_F(PresetsTest, NewRestoresResetBobWithoutANote) {
   EXPECT_THAT(prompter.notices, IsEmpty());
 }
 
+TEST_F(PresetsTest, NewResetsTheFactorsEvenWhenNoRowSwitchChanges) {
+  WriteBytes(folder / "reset.bob", PresetLine({{11, "1"}, {1, "3"}}));
+  window->SetControlValue(RowSwitchSetting(0, 0), 1);
+  window->SetControlValue(MultiplySetting(0, 0), 3);
+  Click("Play");
+  ASSERT_NE(globalvar.modFactors.at(0, 0), 1.0);
+  Click("CmdReset");
+  ASSERT_EQ(window->ControlValue(RowSwitchSetting(0, 0)), 1);
+  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+}
+
 TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
   const struct {
     const char* name;
