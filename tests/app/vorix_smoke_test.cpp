@@ -54,11 +54,13 @@ constexpr auto kRenderLimit = 30s;
 constexpr auto kExitLimit = 20s;
 constexpr auto kPollInterval = 20ms;
 
-// The main window and its two buttons used here, in twips as the program
-// lays them out.
+// The main window and the buttons used here, in twips as the program lays
+// them out.
 constexpr double kWindowWidthTwips = 7215;
 constexpr int kToolbarTop = 120;
 constexpr int kToolbarSize = 375;
+constexpr int kLoadLeft = 600;
+constexpr int kSavePresetLeft = 960;
 constexpr int kSaveWavLeft = 1320;
 constexpr int kExitLeft = 6600;
 
@@ -68,6 +70,13 @@ constexpr std::uintmax_t kWavBytes = 44 + 44100 * 2;
 constexpr const char* kMainTitle = "^Drubek  Vorix1\\.1$";
 constexpr const char* kSaveQuestionTitle = "^this will save as \\.wav$";
 constexpr const char* kExitQuestionTitle = "^Quit$";
+constexpr const char* kSavePresetTitle = "^Save Preset$";
+constexpr const char* kOpenPresetTitle = "^Open Preset$";
+
+// What Save Preset writes right after start-up.
+constexpr const char* kStartPreset =
+    "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,98,0,0,"
+    "22500\r\n";
 
 template <typename Done>
 bool WaitUntil(Clock::duration limit, Done done) {
@@ -303,6 +312,54 @@ class VorixSmokeTest : public ::testing::Test {
         << "xdotool could not click at " << x << "," << y;
   }
 
+  // Starts vorix in a folder of its own, which it saves into, and waits for
+  // its main window.
+  void StartVorix(std::string& window) {
+    vorix_.emplace(Args{"env", "--chdir=" + workDir().string(), VORIX_APP_PATH},
+                   folder / "vorix.log");
+    ASSERT_TRUE(vorix_->started()) << "env did not start for vorix";
+    Note("vorix started");
+
+    const std::optional<std::string> found = FindWindow(kMainTitle);
+    ASSERT_TRUE(found) << "the main window did not come up";
+    window = *found;
+
+    // The window is laid out in twips at the screen's resolution; its width
+    // tells the scale, 15 twips to the pixel at 96 dpi.
+    const ToolRun geometry = Run({"xdotool", "getwindowgeometry", "--shell", window});
+    const std::optional<int> width = ShellValue(geometry.output, "WIDTH");
+    ASSERT_TRUE(width && *width > 0) << "no geometry for the main window";
+    pixelsPerTwip_ = *width / kWindowWidthTwips;
+  }
+
+  // Types a file name into the file dialog with this title, when it comes,
+  // and presses Return.
+  void ChooseFile(const std::string& titlePattern, const std::string& name) {
+    const std::optional<std::string> dialog = FindWindow(titlePattern);
+    ASSERT_TRUE(dialog) << "no file dialog named " << titlePattern << " came";
+    ASSERT_NO_FATAL_FAILURE(Focus(*dialog));
+    // The name field has the focus when the dialog opens.
+    ASSERT_EQ(Run({"xdotool", "type", "--delay", "20", name}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(PressKey("Return"));
+  }
+
+  bool WaitForFile(const fs::path& file, std::uintmax_t bytes) {
+    std::error_code error;
+    const bool written = WaitUntil(
+        kFileLimit, [&] { return fs::file_size(file, error) == bytes || !vorix_->Running(); });
+    Note(file.filename().string() + ": " +
+         (error ? error.message() : std::to_string(fs::file_size(file, error))));
+    return written && vorix_->Running();
+  }
+
+  void ExitVorix(const std::string& window) {
+    ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kExitLeft));
+    ASSERT_NO_FATAL_FAILURE(AnswerYes(kExitQuestionTitle));
+    const int status = vorix_->WaitForExit(kExitLimit);
+    Note("vorix exit status " + std::to_string(status));
+    EXPECT_EQ(status, 0) << "vorix did not end with status 0 after Exit was confirmed";
+  }
+
   // Answers Yes in the question box with this title, when it comes.
   void AnswerYes(const std::string& titlePattern) {
     const std::optional<std::string> box = FindWindow(titlePattern);
@@ -321,21 +378,9 @@ class VorixSmokeTest : public ::testing::Test {
 };
 
 TEST_F(VorixSmokeTest, KeyANoteSavedFromTheWindowIsTheRenderersAndExitEndsTheProgram) {
-  // The program runs in a folder of its own, which Save .Wav writes into.
-  vorix_.emplace(Args{"env", "--chdir=" + workDir().string(), VORIX_APP_PATH},
-                 folder / "vorix.log");
-  ASSERT_TRUE(vorix_->started()) << "env did not start for vorix";
-  Note("vorix started");
-
-  const std::optional<std::string> window = FindWindow(kMainTitle);
-  ASSERT_TRUE(window) << "the main window did not come up";
-
-  // The window is laid out in twips at the screen's resolution; its width
-  // tells the scale, 15 twips to the pixel at 96 dpi.
-  const ToolRun geometry = Run({"xdotool", "getwindowgeometry", "--shell", *window});
-  const std::optional<int> width = ShellValue(geometry.output, "WIDTH");
-  ASSERT_TRUE(width && *width > 0) << "no geometry for the main window";
-  pixelsPerTwip_ = *width / kWindowWidthTwips;
+  std::string mainWindow;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(mainWindow));
+  const std::optional<std::string> window = mainWindow;
 
   // The program opened the PulseAudio server through OpenAL rather than
   // falling back to silence (which would also show a notice box).
@@ -355,11 +400,7 @@ TEST_F(VorixSmokeTest, KeyANoteSavedFromTheWindowIsTheRenderersAndExitEndsThePro
   ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
 
   const fs::path saved = workDir() / "osc1.wav";
-  std::error_code error;
-  const bool written = WaitUntil(
-      kFileLimit, [&] { return fs::file_size(saved, error) == kWavBytes || !vorix_->Running(); });
-  Note("osc1.wav: " + (error ? error.message() : std::to_string(fs::file_size(saved, error))));
-  ASSERT_TRUE(written && vorix_->Running()) << "osc1.wav was not written in full";
+  ASSERT_TRUE(WaitForFile(saved, kWavBytes)) << "osc1.wav was not written in full";
 
   const ToolRun render =
       Run({VORIX_RENDER_PATH, "--key", "A", "--out", referenceDir().string()}, kRenderLimit);
@@ -377,11 +418,29 @@ TEST_F(VorixSmokeTest, KeyANoteSavedFromTheWindowIsTheRenderersAndExitEndsThePro
   // Only oscillator 1 is switched on at the start, and nothing else is left.
   EXPECT_EQ(TempFolder::EntriesOf(workDir()), std::set<std::string>{"osc1.wav"});
 
-  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(*window, kExitLeft));
-  ASSERT_NO_FATAL_FAILURE(AnswerYes(kExitQuestionTitle));
-  const int status = vorix_->WaitForExit(kExitLimit);
-  Note("vorix exit status " + std::to_string(status));
-  EXPECT_EQ(status, 0) << "vorix did not end with status 0 after Exit was confirmed";
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(*window));
+}
+
+TEST_F(VorixSmokeTest, PresetsSavedAndOpenedThroughTheFileDialogs) {
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+
+  // A name typed without extension is saved with ".bob".
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSavePresetLeft));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kSavePresetTitle, "smoke"));
+  const fs::path preset = workDir() / "smoke.bob";
+  ASSERT_TRUE(WaitForFile(preset, std::string(kStartPreset).size())) << "smoke.bob was not written";
+  EXPECT_EQ(ReadBytes(preset), kStartPreset);
+
+  // Open it again: it makes a note, which enables Save .Wav.
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kLoadLeft));
+  ASSERT_NO_FATAL_FAILURE(ChooseFile(kOpenPresetTitle, "smoke"));
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
+  ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
+  ASSERT_TRUE(WaitForFile(workDir() / "osc1.wav", kWavBytes)) << "osc1.wav was not written";
+  EXPECT_EQ(TempFolder::EntriesOf(workDir()), (std::set<std::string>{"osc1.wav", "smoke.bob"}));
+
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
 }
 
 }  // namespace
