@@ -15,12 +15,10 @@ namespace vorix {
 namespace {
 
 std::string IntegerText(const PresetElement& element) {
-  const std::optional<std::int64_t> value =
-      std::holds_alternative<PresetNumber>(element)
-          ? std::optional<std::int64_t>(std::get<PresetNumber>(element).value)
-          : std::optional<std::int64_t>(ToInt32(element));
+  const auto* number = std::get_if<PresetNumber>(&element);
+  const std::int64_t value = number ? number->value : ToInt32(element).value_or(0);
   char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value.value_or(0));
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
   return std::string(digits, result.ptr);
 }
 
