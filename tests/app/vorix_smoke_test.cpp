@@ -343,6 +343,17 @@ class VorixSmokeTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(PressKey("Return"));
   }
 
+  // Waits until no shown window has this title: a click on the main window
+  // while a modal dialog is still up would be lost.
+  bool WaitForWindowGone(const std::string& titlePattern) {
+    Note("waiting for " + titlePattern + " to close");
+    return WaitUntil(kWindowLimit, [&] {
+      return Run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, kListLimit)
+                     .exitCode != 0 ||
+             !vorix_->Running();
+    });
+  }
+
   bool WaitForFile(const fs::path& file, std::uintmax_t bytes) {
     std::error_code error;
     const bool written = WaitUntil(
@@ -435,6 +446,7 @@ TEST_F(VorixSmokeTest, PresetsSavedAndOpenedThroughTheFileDialogs) {
   // Open it again: it makes a note, which enables Save .Wav.
   ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kLoadLeft));
   ASSERT_NO_FATAL_FAILURE(ChooseFile(kOpenPresetTitle, "smoke"));
+  ASSERT_TRUE(WaitForWindowGone(kOpenPresetTitle)) << "the Open Preset dialog did not close";
   ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
   ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
   ASSERT_TRUE(WaitForFile(workDir() / "osc1.wav", kWavBytes)) << "osc1.wav was not written";
