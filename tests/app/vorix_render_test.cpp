@@ -24,6 +24,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "preset_lines.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
@@ -39,6 +40,7 @@ using ::testing::StartsWith;
 using Args = std::vector<std::string>;
 using FileNames = std::set<std::string>;
 using vorix::TempFolder;
+using vorix::testing::PresetLine;
 using vorix::testing::ReadBytes;
 using vorix::testing::ReadWav;
 using Wav = vorix::testing::WavFile;
@@ -346,17 +348,35 @@ std::map<std::string, std::string> RenderFiles(const Args& args) {
   return files;
 }
 
+Args Appended(Args args, const Args& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Two command lines and whether they must write the same files.
+struct SameBytesCase {
+  Args a;
+  Args b;
+  bool same;
+};
+
+// Renders both and checks; returns what the first wrote.
+std::map<std::string, std::string> ExpectSameBytes(const SameBytesCase& c) {
+  SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
+  const std::map<std::string, std::string> a = RenderFiles(c.a);
+  const std::map<std::string, std::string> b = RenderFiles(c.b);
+  if (c.same) {
+    EXPECT_TRUE(a == b);
+  } else {
+    EXPECT_FALSE(a == b);
+  }
+  return a;
+}
+
 TEST(VorixRenderNote, SettingsThatMeanTheSameNoteGiveTheSameBytes) {
   const Args allThree = {"--osc", "1,2,3", "--detune2", "-170", "--detune3", "33"};
-  auto with = [&allThree](Args args) {
-    args.insert(args.end(), allThree.begin(), allThree.end());
-    return args;
-  };
-  const struct {
-    Args a;
-    Args b;
-    bool same;
-  } cases[] = {
+  auto with = [&allThree](const Args& args) { return Appended(args, allThree); };
+  const SameBytesCase cases[] = {
       {with({"--key", "A"}), with({"--tone", "98"}), true},
       {with({"--key", "P"}), with({"--tone", "277"}), true},
       {with({"--key", "z"}), with({"--key", "Z"}), true},
@@ -375,31 +395,9 @@ TEST(VorixRenderNote, SettingsThatMeanTheSameNoteGiveTheSameBytes) {
       {{"--row", "1:2:3:4"}, {"--row", "1:2:3:5"}, false},
       {{"--osc", "2", "--detune2", "1"}, {"--osc", "2"}, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
-    const std::map<std::string, std::string> a = RenderFiles(c.a);
-    const std::map<std::string, std::string> b = RenderFiles(c.b);
-    EXPECT_FALSE(a.empty());
-    if (c.same) {
-      EXPECT_TRUE(a == b);
-    } else {
-      EXPECT_FALSE(a == b);
-    }
+  for (const SameBytesCase& c : cases) {
+    EXPECT_FALSE(ExpectSameBytes(c).empty()) << Describe(c.a);
   }
-}
-
-// A preset line: the start values with some of the 46 fields (from 1) changed.
-std::string PresetLine(const std::map<int, std::string>& changes) {
-  const std::vector<std::string> start = {
-      "2", "2", "2", "2", "2", "2", "2", "2", "2", "2", "0",  "0", "0", "0",    "0", "0",
-      "0", "0", "0", "1", "0", "0", "2", "2", "2", "2", "2",  "2", "2", "2",    "2", "2",
-      "2", "2", "2", "2", "2", "2", "2", "2", "2", "2", "98", "0", "0", "22500"};
-  std::string line;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    const auto changed = changes.find(static_cast<int>(i) + 1);
-    line += (i ? "," : "") + (changed != changes.end() ? changed->second : start[i]);
-  }
-  return line + "\r\n";
 }
 
 TEST(VorixRenderNote, APresetTakesThePlaceOfTheStartValuesAndFlagsChangeWhatTheyName) {
@@ -426,42 +424,25 @@ TEST(VorixRenderNote, APresetTakesThePlaceOfTheStartValuesAndFlagsChangeWhatThey
   const std::string wide = write("wide.bob", PresetLine({{43, "5000"}, {46, "50"}}));
   const Args richFlags = {"--tone", "220",   "--detune2", "-7",    "--length", "30000", "--osc",
                           "1,2",    "--row", "1:2:3:4",   "--row", "2:1:5:6",  "--row", "3:3:2:2"};
-  auto plus = [](Args a, const Args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const struct {
-    Args a;
-    Args b;
-    bool same;
-  } cases[] = {
+  const SameBytesCase cases[] = {
       {{"--preset", rich}, richFlags, true},
       {{"--preset", start}, {}, true},
       // Out of range: limited to the sliders' ends.
       {{"--preset", wide}, {"--tone", "1000", "--length", "100"}, true},
       // Flags win over the preset, wherever they stand.
       {{"--preset", rich, "--tone", "300", "--row", "1:2:9:9"},
-       plus(richFlags, {"--tone", "300", "--row", "1:2:9:9"}),
+       Appended(richFlags, {"--tone", "300", "--row", "1:2:9:9"}),
        true},
-      {{"--tone", "300", "--preset=" + rich}, plus(richFlags, {"--tone", "300"}), true},
+      {{"--tone", "300", "--preset=" + rich}, Appended(richFlags, {"--tone", "300"}), true},
       // A key sets the tone after the preset, as it would after Open.
       {{"--key", "Q", "--preset", rich},
-       plus(Args(richFlags.begin() + 2, richFlags.end()), {"--key", "Q"}),
+       Appended(Args(richFlags.begin() + 2, richFlags.end()), {"--key", "Q"}),
        true},
-      {{"--preset", rich, "--osc", "none"}, plus(richFlags, {"--osc", "none"}), true},
+      {{"--preset", rich, "--osc", "none"}, Appended(richFlags, {"--osc", "none"}), true},
       // Guard: the comparison sees the preset at all.
       {{"--preset", rich}, {}, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
-    const std::map<std::string, std::string> a = RenderFiles(c.a);
-    const std::map<std::string, std::string> b = RenderFiles(c.b);
-    if (c.same) {
-      EXPECT_TRUE(a == b);
-    } else {
-      EXPECT_FALSE(a == b);
-    }
-  }
+  for (const SameBytesCase& c : cases) ExpectSameBytes(c);
 }
 
 TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "preset_lines.h"
 #include "private_sound_server.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
@@ -40,6 +41,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Args = std::vector<std::string>;
+using testing::kStartPresetLine;
 using testing::ReadBytes;
 
 // Each limit only bounds a hang; no step is timed against it. Together
@@ -72,11 +74,6 @@ constexpr const char* kSaveQuestionTitle = "^this will save as \\.wav$";
 constexpr const char* kExitQuestionTitle = "^Quit$";
 constexpr const char* kSavePresetTitle = "^Save Preset$";
 constexpr const char* kOpenPresetTitle = "^Open Preset$";
-
-// What Save Preset writes right after start-up.
-constexpr const char* kStartPreset =
-    "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,98,0,0,"
-    "22500\r\n";
 
 template <typename Done>
 bool WaitUntil(Clock::duration limit, Done done) {
@@ -440,8 +437,8 @@ TEST_F(VorixSmokeTest, PresetsSavedAndOpenedThroughTheFileDialogs) {
   ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSavePresetLeft));
   ASSERT_NO_FATAL_FAILURE(ChooseFile(kSavePresetTitle, "smoke"));
   const fs::path preset = workDir() / "smoke.bob";
-  ASSERT_TRUE(WaitForFile(preset, std::string(kStartPreset).size())) << "smoke.bob was not written";
-  EXPECT_EQ(ReadBytes(preset), kStartPreset);
+  ASSERT_TRUE(WaitForFile(preset, kStartPresetLine.size())) << "smoke.bob was not written";
+  EXPECT_EQ(ReadBytes(preset), kStartPresetLine);
 
   // Open it again: it makes a note, which enables Save .Wav.
   ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kLoadLeft));

@@ -11,13 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "failed_write.h"
 #include "file_helpers.h"
 #include "sound_rig.h"
 #include "wav_reading.h"
@@ -27,10 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::Each;
-using testing::FileSizeLimit;
+using testing::ExpectFailedWriteChangesNothing;
 using testing::LittleEndian;
 using testing::ReadBytes;
 using testing::WriteBytes;
+using testing::WriteFailure;
+using testing::WriteFailureName;
 
 std::vector<std::int16_t> DataSamples(const std::string& wav) {
   std::vector<std::int16_t> samples;
@@ -173,49 +174,12 @@ TEST_F(SavedWavTest, SavesoundStopsAtTheFirstFileThatCannotBeWritten) {
   EXPECT_TRUE(fs::is_directory(Osc(2)));
 }
 
-struct WriteFailure {
-  const char* name;
-  // Prepares the folder and returns the path to write.
-  std::function<fs::path(const TempFolder&)> prepare;
-  std::string reason;
-  bool limitFileSize = false;
-};
-
 class WavWriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
-std::set<std::string> Listing(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    names.insert(it->path().filename().string());
-  }
-  return names;
-}
-
 TEST_P(WavWriteFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
-  TempFolder folder;
-  const fs::path target = GetParam().prepare(folder);
-  const fs::path parent = target.parent_path();
-  const bool existed = fs::exists(fs::symlink_status(target));
-  const fs::file_type type = fs::symlink_status(target).type();
-  const std::string oldBytes = type == fs::file_type::regular ? ReadBytes(target) : "";
-  const std::set<std::string> oldListing = Listing(parent);
   const std::vector<std::int16_t> samples(44100, 1234);
-
-  Status status = Status::Ok();
-  {
-    std::optional<FileSizeLimit> limit;
-    if (GetParam().limitFileSize) limit.emplace(20000);
-    status = WriteWavFile(target, samples);
-  }
-
-  EXPECT_EQ(status.message(), "cannot write " + target.string() + ": " + GetParam().reason);
-  EXPECT_EQ(fs::exists(fs::symlink_status(target)), existed);
-  EXPECT_EQ(fs::symlink_status(target).type(), type);
-  if (type == fs::file_type::regular) {
-    EXPECT_EQ(ReadBytes(target), oldBytes);
-  }
-  EXPECT_EQ(Listing(parent), oldListing);  // no temporary file left behind
+  ExpectFailedWriteChangesNothing(
+      GetParam(), [&](const fs::path& target) { return WriteWavFile(target, samples).message(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(folder / "osc1.wav", std::string(30000, 'x'));
                        return folder / "osc1.wav";
                      },
-                     std::strerror(EFBIG), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     std::strerror(EFBIG), 20000}),
+    WriteFailureName);
 
 }  // namespace
 }  // namespace vorix

@@ -13,31 +13,17 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "preset_lines.h"
 #include "temp_folder.h"
 
 namespace vorix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::JoinFields;
+using testing::kStartPresetLine;
+using testing::StartPresetFields;
 using testing::WriteBytes;
-
-const std::string kWorkedExample =
-    "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,98,0,0,"
-    "22500\r\n";
-
-// The worked example's 46 values, to edit one by one.
-std::vector<std::string> WorkedExampleFields() {
-  std::vector<std::string> fields;
-  std::istringstream line(kWorkedExample.substr(0, kWorkedExample.size() - 2));
-  for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
-  return fields;
-}
-
-std::string Join(const std::vector<std::string>& fields, const std::string& separator = ",") {
-  std::string text;
-  for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? separator : "") + fields[i];
-  return text;
-}
 
 Status Read(const std::string& text, PresetRecord& record) {
   std::istringstream in(text);
@@ -61,7 +47,7 @@ ControlValues StartValues() {
 
 TEST(PresetTextTest, AfterStartUpIsTheWorkedExampleLine) {
   const std::string text = PresetText(StartPresetRecord());
-  EXPECT_EQ(text, kWorkedExample);
+  EXPECT_EQ(text, kStartPresetLine);
   EXPECT_EQ(text.size(), 98u);
 }
 
@@ -128,20 +114,20 @@ TEST(PresetFileTest, EveryLineTheWriterMakesReadsBackUnchanged) {
 }
 
 TEST(PresetFileTest, ReadsTheFirst46FieldsAndNothingAfterThem) {
-  std::istringstream in(kWorkedExample.substr(0, kWorkedExample.size() - 2) + ",47,48\r\nmore");
+  std::istringstream in(kStartPresetLine.substr(0, kStartPresetLine.size() - 2) + ",47,48\r\nmore");
   PresetRecord record;
   ASSERT_TRUE(ReadPreset(in, record));
-  EXPECT_EQ(PresetText(record), kWorkedExample);
+  EXPECT_EQ(PresetText(record), kStartPresetLine);
   std::string rest;
   std::getline(in, rest);
   EXPECT_EQ(rest, "47,48\r");
 }
 
 TEST(PresetFileTest, FewerThan46FieldsFail) {
-  std::vector<std::string> fields = WorkedExampleFields();
+  std::vector<std::string> fields = StartPresetFields();
   fields.pop_back();
-  for (const std::string& text : {Join(fields), Join(fields) + "\r\n", Join(fields) + ",",
-                                  std::string(), std::string("\n")}) {
+  for (const std::string& text : {JoinFields(fields), JoinFields(fields) + "\r\n",
+                                  JoinFields(fields) + ",", std::string(), std::string("\n")}) {
     SCOPED_TRACE(text);
     PresetRecord record;
     const Status status = Read(text, record);
@@ -149,7 +135,7 @@ TEST(PresetFileTest, FewerThan46FieldsFail) {
     EXPECT_THAT(status.message(), ::testing::StartsWith("too few values: "));
   }
   PresetRecord record;
-  EXPECT_EQ(Read(Join(fields), record).message(), "too few values: 45 instead of 46");
+  EXPECT_EQ(Read(JoinFields(fields), record).message(), "too few values: 45 instead of 46");
 }
 
 TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
@@ -158,7 +144,7 @@ TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
   record.fmOn3[4] = std::int16_t{2};
   record.envelope = {std::int32_t{5}, std::int32_t{6}, std::int32_t{7}};
   const PresetRecord before = record;
-  ASSERT_TRUE(Read(kWorkedExample, record));
+  ASSERT_TRUE(Read(kStartPresetLine, record));
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (kSettings[id].filePosition == 0) {
       EXPECT_EQ(Element(record, id), Element(before, id)) << id;
@@ -167,13 +153,13 @@ TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
 }
 
 TEST(PresetFileTest, LineEndsSeparateFieldsAsCommasDo) {
-  const std::vector<std::string> fields = WorkedExampleFields();
-  const ControlValues expected = ValuesOf(kWorkedExample);
+  const std::vector<std::string> fields = StartPresetFields();
+  const ControlValues expected = ValuesOf(kStartPresetLine);
   for (const std::string& text :
-       {Join(fields, "\r\n") + "\r\n", Join(fields, "\n"), Join(fields, " \r\n"),
-        Join({Join({fields.begin(), fields.begin() + 20}),
-              Join({fields.begin() + 20, fields.end()})},
-             "\r\n")}) {
+       {JoinFields(fields, "\r\n") + "\r\n", JoinFields(fields, "\n"), JoinFields(fields, " \r\n"),
+        JoinFields({JoinFields({fields.begin(), fields.begin() + 20}),
+                    JoinFields({fields.begin() + 20, fields.end()})},
+                   "\r\n")}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(ValuesOf(text), expected);
   }
@@ -207,10 +193,10 @@ TEST(PresetFileTest, AFieldMayHaveBlanksASignAFractionOrNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("[" + c.field + "]");
-    std::vector<std::string> fields = WorkedExampleFields();
+    std::vector<std::string> fields = StartPresetFields();
     fields[42] = c.field;
     // Empty, 0 and negative tones are limited to the slider's lowest value, 1.
-    EXPECT_EQ(ValuesOf(Join(fields))[kToneSetting], c.tone);
+    EXPECT_EQ(ValuesOf(JoinFields(fields))[kToneSetting], c.tone);
   }
 }
 
@@ -224,63 +210,63 @@ TEST(PresetFileTest, FractionsRoundHalvesToTheEvenNeighbour) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    std::vector<std::string> fields = WorkedExampleFields();
+    std::vector<std::string> fields = StartPresetFields();
     fields[43] = c.field;
     PresetRecord record;
-    ASSERT_TRUE(Read(Join(fields), record));
+    ASSERT_TRUE(Read(JoinFields(fields), record));
     EXPECT_EQ(record.tuning[1], PresetElement(PresetNumber{c.value}));
   }
 }
 
 TEST(PresetFileTest, AnEmptyFieldIsStoredEmptyAndGivesZero) {
-  std::vector<std::string> fields = WorkedExampleFields();
+  std::vector<std::string> fields = StartPresetFields();
   fields[10] = "1";  // row 1 of oscillator 1 on
   fields[19] = "";   // then oscillator 1's switch empty
   PresetRecord record;
-  ASSERT_TRUE(Read(Join(fields), record));
+  ASSERT_TRUE(Read(JoinFields(fields), record));
   EXPECT_EQ(record.oscOn[0], PresetElement(std::monostate{}));
-  EXPECT_EQ(ValuesOf(Join(fields))[OscSwitchSetting(0)], 0);
+  EXPECT_EQ(ValuesOf(JoinFields(fields))[OscSwitchSetting(0)], 0);
   fields[1] = "";  // an empty Multiply is 0, limited to the slider's 1
-  EXPECT_EQ(ValuesOf(Join(fields))[MultiplySetting(0, 1)], 1);
+  EXPECT_EQ(ValuesOf(JoinFields(fields))[MultiplySetting(0, 1)], 1);
 }
 
 TEST(PresetFileTest, AFieldThatIsNotANumberFailsNamingIt) {
   for (const char* field :
        {"abc", "1e3", "0x10", "--1", "+-1", "1.2.3", "2 3", "-", ".", "+", "1-", "١", "2;"}) {
     SCOPED_TRACE(field);
-    std::vector<std::string> fields = WorkedExampleFields();
+    std::vector<std::string> fields = StartPresetFields();
     fields[16] = field;
     PresetRecord record;
-    EXPECT_EQ(Read(Join(fields), record).message(), "value 17 is not a number");
+    EXPECT_EQ(Read(JoinFields(fields), record).message(), "value 17 is not a number");
   }
 }
 
 TEST(PresetFileTest, HugeNumbersAreReadButFitNoControl) {
-  std::vector<std::string> fields = WorkedExampleFields();
+  std::vector<std::string> fields = StartPresetFields();
   fields[45] = "99999999999999999999999999999999";
   PresetRecord record;
-  ASSERT_TRUE(Read(Join(fields), record));
+  ASSERT_TRUE(Read(JoinFields(fields), record));
   ControlValues values{};
   EXPECT_FALSE(PresetControlValues(record, values));
   EXPECT_EQ(PresetControlValues(record, values).message(),
             "value 46 is a number of 13 digits or more, beyond what a slider holds");
   fields[45] = "-99999999999999999999999999999999.5";
-  ASSERT_TRUE(Read(Join(fields), record));
+  ASSERT_TRUE(Read(JoinFields(fields), record));
   EXPECT_EQ(PresetControlValues(record, values).message(),
             "value 46 is a negative number of 13 digits or more, beyond what a slider holds");
   fields[45] = "-1099511627775";  // the last value below the bound is shown as it is
-  ASSERT_TRUE(Read(Join(fields), record));
+  ASSERT_TRUE(Read(JoinFields(fields), record));
   EXPECT_EQ(PresetControlValues(record, values).message(),
             "value 46 is -1099511627775, beyond what a slider holds");
 }
 
 TEST(PresetFileTest, AFieldLongerThanAnyRealOneFails) {
-  std::vector<std::string> fields = WorkedExampleFields();
+  std::vector<std::string> fields = StartPresetFields();
   PresetRecord record;
   fields[2] = std::string(kMaxPresetFieldBytes - 1, ' ') + "2";
-  EXPECT_TRUE(Read(Join(fields), record));
+  EXPECT_TRUE(Read(JoinFields(fields), record));
   fields[2] = std::string(kMaxPresetFieldBytes, ' ') + "2";
-  EXPECT_EQ(Read(Join(fields), record).message(), "value 3 is longer than 100 characters");
+  EXPECT_EQ(Read(JoinFields(fields), record).message(), "value 3 is longer than 100 characters");
 }
 
 // Serves a long run of one byte and counts what was taken.
@@ -336,14 +322,14 @@ TEST(PresetFileTest, BinaryDataFailsCleanly) {
                  record)
                 .message(),
             "value 1 is not a number");
-  EXPECT_EQ(Read(std::string("2\0,", 3) + kWorkedExample, record).message(),
+  EXPECT_EQ(Read(std::string("2\0,", 3) + kStartPresetLine, record).message(),
             "value 1 is not a number");
 }
 
 TEST(PresetFileTest, AByteOrderMarkAtTheStartIsSkipped) {
-  EXPECT_EQ(ValuesOf("\xEF\xBB\xBF" + kWorkedExample), ValuesOf(kWorkedExample));
+  EXPECT_EQ(ValuesOf("\xEF\xBB\xBF" + kStartPresetLine), ValuesOf(kStartPresetLine));
   PresetRecord record;
-  EXPECT_EQ(Read("2,\xEF\xBB\xBF" + kWorkedExample.substr(2), record).message(),
+  EXPECT_EQ(Read("2,\xEF\xBB\xBF" + kStartPresetLine.substr(2), record).message(),
             "value 2 is not a number");
 }
 
@@ -365,10 +351,10 @@ TEST(PresetFileTest, FilesThatCannotBeReadNameTheFileAndTheReason) {
     EXPECT_EQ(ReadPreset(c.file, record).message(),
               "cannot load " + c.file.string() + ": " + c.reason);
   }
-  WriteBytes(folder / "good.bob", kWorkedExample);
+  WriteBytes(folder / "good.bob", kStartPresetLine);
   PresetRecord record;
   EXPECT_TRUE(ReadPreset(folder / "good.bob", record));
-  EXPECT_EQ(PresetText(record), kWorkedExample);
+  EXPECT_EQ(PresetText(record), kStartPresetLine);
 }
 
 // A German locale, built for the test: its decimal separator is a comma.
@@ -398,11 +384,11 @@ TEST(PresetFileTest, NumbersReadAndWriteTheSameUnderAGermanLocale) {
   if (!german.active()) GTEST_SKIP() << "the de_DE locale cannot be built here";
   ASSERT_EQ(std::strtod("2,5", nullptr), 2.5);  // the C library now reads commas
 
-  std::vector<std::string> fields = WorkedExampleFields();
+  std::vector<std::string> fields = StartPresetFields();
   fields[42] = "2.5";
   fields[45] = "30000.5";
   fields[43] = "3.5";
-  const ControlValues values = ValuesOf(Join(fields));
+  const ControlValues values = ValuesOf(JoinFields(fields));
   EXPECT_EQ(values[kToneSetting], 2);
   EXPECT_EQ(values[kDetune2Setting], 4);
   EXPECT_EQ(values[kLengthSetting], 30000);

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <set>
 #include <string>
 
+#include "failed_write.h"
 #include "file_helpers.h"
 #include "presets/preset_commands.h"
 #include "presets/preset_file.h"
@@ -19,9 +19,11 @@ namespace vorix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileSizeLimit;
+using testing::ExpectFailedWriteChangesNothing;
 using testing::ReadBytes;
 using testing::WriteBytes;
+using testing::WriteFailure;
+using testing::WriteFailureName;
 
 PresetRecord SomeRecord() {
   PresetRecord record = StartPresetRecord();
@@ -55,40 +57,12 @@ TEST(WritePresetTest, ThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_EQ(ReadBytes(folder / "real.bob"), PresetText(SomeRecord()));
 }
 
-struct WriteFailure {
-  const char* name;
-  // Prepares the folder and returns the path to write.
-  std::function<fs::path(const TempFolder&)> prepare;
-  std::string reason;
-  bool limitFileSize = false;
-};
-
 class WritePresetFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
 TEST_P(WritePresetFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
-  TempFolder folder;
-  const fs::path target = GetParam().prepare(folder);
-  const fs::path parent = target.parent_path();
-  const fs::file_type type = fs::symlink_status(target).type();
-  const std::string oldBytes = type == fs::file_type::regular ? ReadBytes(target) : "";
-  const std::set<std::string> oldListing =
-      fs::is_directory(parent) ? TempFolder::EntriesOf(parent) : std::set<std::string>{};
-
-  Status status = Status::Ok();
-  {
-    std::optional<FileSizeLimit> limit;
-    if (GetParam().limitFileSize) limit.emplace(10);
-    status = WritePreset(target, SomeRecord());
-  }
-
-  EXPECT_EQ(status.message(), "cannot write " + target.string() + ": " + GetParam().reason);
-  EXPECT_EQ(fs::symlink_status(target).type(), type);
-  if (type == fs::file_type::regular) {
-    EXPECT_EQ(ReadBytes(target), oldBytes);
-  }
-  if (fs::is_directory(parent)) {
-    EXPECT_EQ(TempFolder::EntriesOf(parent), oldListing);  // no temporary file left behind
-  }
+  ExpectFailedWriteChangesNothing(GetParam(), [](const fs::path& target) {
+    return WritePreset(target, SomeRecord()).message();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      WriteBytes(folder / "a.bob", "an older preset");
                                      return folder / "a.bob";
                                    },
-                                   std::strerror(EFBIG), true}),
-    [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
+                                   std::strerror(EFBIG), 10}),
+    WriteFailureName);
 
 }  // namespace
 }  // namespace vorix

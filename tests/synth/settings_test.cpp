@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "preset_lines.h"
 #include "synth/patch.h"
 #include "synth/settings.h"
 
@@ -33,9 +34,7 @@ TEST(SettingsTable, StartValuesInFileOrderGiveTheStartUpPresetLine) {
   }
   std::string line;
   for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
-  EXPECT_EQ(line,
-            "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,"
-            "2,98,0,0,22500");
+  EXPECT_EQ(line + "\r\n", testing::kStartPresetLine);
 }
 
 TEST(SettingsTable, UncarriedSettingsAreRowsFourAndFiveAndTheEnvelopes) {

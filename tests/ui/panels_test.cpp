@@ -25,19 +25,15 @@ class PanelsTest : public WindowTest {
   }
   void ClickOscSwitch(int osc) { QTest::mouseClick(OscSwitch(osc), Qt::LeftButton); }
 
-  bool OnScreen(int osc) {
-    const FrmOsc* panel = window->ExistingPanel(osc);
-    return panel != nullptr && panel->isVisible();
-  }
   QWidget* Active() { return QApplication::activeWindow(); }
 };
 
 TEST_F(PanelsTest, CheckingAnOscillatorShowsItsPanelAsTheActiveWindow) {
   ClickOscSwitch(1);
-  ASSERT_TRUE(OnScreen(1));
+  ASSERT_TRUE(PanelShown(1));
   ASSERT_TRUE(QTest::qWaitForWindowActive(window->ExistingPanel(1)));
   EXPECT_FALSE(KeyboardActiveShown());
-  EXPECT_FALSE(OnScreen(2));
+  EXPECT_FALSE(PanelShown(2));
 
   // Back on the main window the indicator returns.
   Activate(*window);
@@ -46,12 +42,12 @@ TEST_F(PanelsTest, CheckingAnOscillatorShowsItsPanelAsTheActiveWindow) {
 
 TEST_F(PanelsTest, ThePanelRuleShowsEveryCheckedPanelWithPanelThreeLast) {
   OscSwitch(2)->SetValue(1);  // from code, as a preset would
-  ASSERT_TRUE(OnScreen(2));
+  ASSERT_TRUE(PanelShown(2));
   window->ExistingPanel(2)->hide();
 
   ClickOscSwitch(1);
-  EXPECT_TRUE(OnScreen(1));
-  EXPECT_TRUE(OnScreen(2));
+  EXPECT_TRUE(PanelShown(1));
+  EXPECT_TRUE(PanelShown(2));
   EXPECT_TRUE(QTest::qWaitForWindowActive(window->ExistingPanel(2)));
 
   // Unchecking hides nothing; clicking oscillator 1 brings the checked
@@ -59,12 +55,12 @@ TEST_F(PanelsTest, ThePanelRuleShowsEveryCheckedPanelWithPanelThreeLast) {
   window->ExistingPanel(1)->hide();
   window->ExistingPanel(2)->hide();
   ClickOscSwitch(1);
-  EXPECT_FALSE(OnScreen(1));
-  EXPECT_TRUE(OnScreen(2));
+  EXPECT_FALSE(PanelShown(1));
+  EXPECT_TRUE(PanelShown(2));
   window->ExistingPanel(2)->hide();
   ClickOscSwitch(0);
-  EXPECT_FALSE(OnScreen(1));
-  EXPECT_TRUE(OnScreen(2));
+  EXPECT_FALSE(PanelShown(1));
+  EXPECT_TRUE(PanelShown(2));
 }
 
 TEST_F(PanelsTest, AGrayedOscillatorSwitchCountsAsOff) {
@@ -77,9 +73,9 @@ TEST_F(PanelsTest, AGrayedOscillatorSwitchCountsAsOff) {
 
 TEST_F(PanelsTest, PanelButtonsShowTheirPanelWhateverTheSwitches) {
   Click("CmdOsc2(0)");
-  EXPECT_TRUE(OnScreen(1));
+  EXPECT_TRUE(PanelShown(1));
   Click("CmdOsc3(1)");
-  EXPECT_TRUE(OnScreen(2));
+  EXPECT_TRUE(PanelShown(2));
   EXPECT_EQ(OscSwitch(1)->Value(), 0);
   EXPECT_EQ(OscSwitch(2)->Value(), 0);
 }

@@ -12,6 +12,7 @@
 #include "app/render_note.h"
 #include "app/render_options.h"
 #include "file_helpers.h"
+#include "preset_lines.h"
 #include "synth/renderer.h"
 #include "wav_reading.h"
 #include "window_rig.h"
@@ -24,29 +25,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-const std::string kWorkedExample =
-    "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,98,0,0,"
-    "22500\r\n";
-
-// A preset line with some of its 46 fields (counted from 1) changed.
-std::string PresetLine(std::initializer_list<std::pair<int, std::string>> changes) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : kWorkedExample.substr(0, kWorkedExample.size() - 2)) {
-    if (c == ',') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(field);
-  for (const auto& [position, value] : changes) fields[position - 1] = value;
-  std::string line;
-  for (const std::string& f : fields) line += (line.empty() ? "" : ",") + f;
-  return line + "\r\n";
-}
 
 // The values the preset file does not carry: rows 4 and 5, the envelopes.
 std::vector<SettingId> UncarriedSettings() {
@@ -98,9 +76,22 @@ class PresetsTest : public WindowTest {
     }
   }
 
-  bool PanelShown(int osc) const {
-    const FrmOsc* panel = window->ExistingPanel(osc);
-    return panel != nullptr && panel->isVisible();
+
+  // The one warning a failed command shows: what was not done to which
+  // file, and why.
+  void ExpectWarning(const char* title, const std::string& text) {
+    ASSERT_EQ(prompter.notices.size(), 1u);
+    EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
+    EXPECT_EQ(prompter.notices[0].title, title);
+    EXPECT_EQ(prompter.notices[0].text.toStdString(), text);
+  }
+  void ExpectNotLoaded(const QString& file, const std::string& reason) {
+    ExpectWarning("Open Preset",
+                  "The preset was not loaded: cannot load " + file.toStdString() + ": " + reason);
+  }
+  void ExpectNotSaved(const QString& file, const std::string& reason) {
+    ExpectWarning("Save Preset",
+                  "The preset was not saved: cannot write " + file.toStdString() + ": " + reason);
   }
 
   // Whether anything was played since the log was cleared.
@@ -112,7 +103,7 @@ class PresetsTest : public WindowTest {
 
 TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
   SaveAs(File("start.bob"));
-  EXPECT_EQ(ReadBytes(folder / "start.bob"), kWorkedExample);
+  EXPECT_EQ(ReadBytes(folder / "start.bob"), kStartPresetLine);
   ASSERT_EQ(prompter.fileChoices.size(), 1u);
   const FileChoice& choice = prompter.fileChoices[0];
   EXPECT_EQ(choice.purpose, FileChoice::Purpose::Save);
@@ -221,7 +212,7 @@ TEST_F(PresetsTest, OpenSwitchingARowOffResetsTheFactorsBeforeTheNote) {
   Click("Play");
   ASSERT_NE(globalvar.modFactors.at(0, 0), 1.0);  // the row left its factor behind
 
-  OpenFile(WritePresetFile("rows off.bob", kWorkedExample));
+  OpenFile(WritePresetFile("rows off.bob", kStartPresetLine));
 
   // The note is the one a fresh program makes with these settings.
   Sounds fresh;
@@ -232,8 +223,8 @@ TEST_F(PresetsTest, OpenSwitchingARowOffResetsTheFactorsBeforeTheNote) {
 }
 
 TEST_F(PresetsTest, OpenAndNewBeforeAnySaveSwitchRowsFourAndFiveOffAndZeroTheEnvelopes) {
-  const QString file = WritePresetFile("start.bob", kWorkedExample);
-  WriteBytes(folder / "reset.bob", kWorkedExample);
+  const QString file = WritePresetFile("start.bob", kStartPresetLine);
+  WriteBytes(folder / "reset.bob", kStartPresetLine);
   for (const char* command : {"CmdLoad", "CmdReset"}) {
     SCOPED_TRACE(command);
     SetUncarried(1, 900);
@@ -264,7 +255,7 @@ TEST_F(PresetsTest, OpenTakesTheUncarriedValuesFromTheLastSaveEvenWhenItWasCance
 TEST_F(PresetsTest, SaveCapturesEveryRowAndEnvelopeButTheFileCarriesOnly46Values) {
   SetUncarried(1, 1500);
   SaveAs(File("mine.bob"));
-  EXPECT_EQ(ReadBytes(folder / "mine.bob"), kWorkedExample);
+  EXPECT_EQ(ReadBytes(folder / "mine.bob"), kStartPresetLine);
 }
 
 TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
@@ -274,7 +265,7 @@ TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
     std::string content;
     std::string reason;
   } cases[] = {
-      {"45.bob", PresetLine({}).substr(0, kWorkedExample.size() - 8) + "\r\n",
+      {"45.bob", PresetLine({}).substr(0, kStartPresetLine.size() - 8) + "\r\n",
        "too few values: 45 instead of 46"},
       {"empty.bob", "", "too few values: 0 instead of 46"},
       {"word.bob", PresetLine({{17, "one"}}), "value 17 is not a number"},
@@ -296,11 +287,7 @@ TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
 
     EXPECT_EQ(window->CurrentPatch(), before);
     EXPECT_THAT(output.Described(), IsEmpty());
-    ASSERT_EQ(prompter.notices.size(), 1u);
-    EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
-    EXPECT_EQ(prompter.notices[0].title, "Open Preset");
-    EXPECT_EQ(prompter.notices[0].text.toStdString(),
-              "The preset was not loaded: cannot load " + file.toStdString() + ": " + c.reason);
+    ExpectNotLoaded(file, c.reason);
   }
   OpenFile(WritePresetFile("good.bob", PresetLine({{43, "500"}})));
   EXPECT_EQ(window->ControlValue(kToneSetting), 500);
@@ -309,10 +296,7 @@ TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
 
 TEST_F(PresetsTest, AFileGoneBeforeItIsOpenedSaysSo) {
   OpenFile(File("gone.bob"));
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not loaded: cannot load " +
-                                                        File("gone.bob").toStdString() +
-                                                        ": No such file or directory");
+  ExpectNotLoaded(File("gone.bob"), "No such file or directory");
   EXPECT_EQ(NotesMade(), 0);
 }
 
@@ -352,7 +336,7 @@ TEST_F(PresetsTest, SavingOverAFileAsksFirstAndNoGoesBackToTheDialog) {
 }
 
 TEST_F(PresetsTest, AFailedSaveSaysWhyAndLeavesTheOldFileIntact) {
-  WriteBytes(folder / "old.bob", kWorkedExample);
+  WriteBytes(folder / "old.bob", kStartPresetLine);
   window->SetControlValue(kToneSetting, 321);
   prompter.ScriptFiles({File("old.bob")});
   prompter.Script({Answer::Yes});
@@ -360,22 +344,14 @@ TEST_F(PresetsTest, AFailedSaveSaysWhyAndLeavesTheOldFileIntact) {
     FileSizeLimit limit(10);
     Click("CmdSave");
   }
-  EXPECT_EQ(ReadBytes(folder / "old.bob"), kWorkedExample);
+  EXPECT_EQ(ReadBytes(folder / "old.bob"), kStartPresetLine);
   EXPECT_EQ(folder.Entries(), (std::set<std::string>{"old.bob"}));
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
-  EXPECT_EQ(prompter.notices[0].title, "Save Preset");
-  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not saved: cannot write " +
-                                                        File("old.bob").toStdString() +
-                                                        ": File too large");
+  ExpectNotSaved(File("old.bob"), "File too large");
 }
 
 TEST_F(PresetsTest, SavingIntoAFolderThatIsGoneSaysWhy) {
   SaveAs(File("gone/x.bob"));
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_EQ(prompter.notices[0].text.toStdString(), "The preset was not saved: cannot write " +
-                                                        File("gone/x.bob").toStdString() +
-                                                        ": No such file or directory");
+  ExpectNotSaved(File("gone/x.bob"), "No such file or directory");
 }
 
 TEST_F(PresetsTest, NewRestoresResetBobWithoutANote) {

@@ -98,6 +98,12 @@ class WindowTest : public ::testing::Test {
     return texts;
   }
 
+  // Whether the panel of oscillator 2 or 3 (osc 1 or 2) exists and shows.
+  bool PanelShown(int osc) const {
+    const FrmOsc* panel = window->ExistingPanel(osc);
+    return panel != nullptr && panel->isVisible();
+  }
+
   bool KeyboardActiveShown() { return Find<QLabel>("Lblkeys")->isVisibleTo(window.get()); }
 
   // How many notes were made since the log was last cleared: each renews
