@@ -76,7 +76,6 @@ class PresetsTest : public WindowTest {
     }
   }
 
-
   // The one warning a failed command shows: what was not done to which
   // file, and why.
   void ExpectWarning(const char* title, const std::string& text) {
