@@ -573,6 +573,10 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
       {"length_44100",
        {"--length", "44100", "--osc", "3", "--detune3", "-33", "--row", "3:1:2:2"},
        {"osc3.wav"}},
+      // Reading a preset and rendering it, pinned together.
+      {"preset_every_row_kind",
+       {"--preset", VORIX_FIXTURE_DIR "/every_row_kind.bob", "--mix", "mix.wav"},
+       {"mix.wav", "osc1.wav", "osc2.wav", "osc3.wav"}},
   };
   const char* update = std::getenv("VORIX_UPDATE_GOLDEN");
   const bool updating = update != nullptr && std::string(update) == "1";
