@@ -1,84 +1,34 @@
 #include "app/render_note.h"
 
-#include <cstdint>
+#include <iostream>
 #include <memory>
-#include <vector>
 
-#include "audio/note_commands.h"
 #include "audio/silent_output.h"
-#include "audio/sound_device.h"
-#include "audio/voice_mix.h"
-#include "audio/wav_file.h"
-#include "synth/key_map.h"
-#include "synth/patch.h"
-#include "synth/program_state.h"
-#include "synth/setting_change.h"
+#include "session/no_prompter.h"
+#include "session/session.h"
 
 namespace vorix {
-namespace {
-
-// The one check box value that counts as on.
-constexpr std::int32_t kChecked = 1;
-constexpr std::int32_t kUnchecked = 0;
-
-struct ProgramState {
-  Patch patch;
-  Sounds sounds;
-  GlobalVar globalvar;
-};
-
-// Moves a control to a value the way a window does, with the same follow-up.
-void ChangeSetting(ProgramState& state, SettingId id, std::int32_t value) {
-  ChangeSetting(id, value, state.patch, state.sounds, state.globalvar);
-}
-
-// Everything but the tone, as the user would set it on the windows before
-// making the note.
-void SetUpWindows(ProgramState& state, const RenderRequest& request) {
-  ChangeSetting(state, kDetune2Setting, request.detune2);
-  ChangeSetting(state, kDetune3Setting, request.detune3);
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    ChangeSetting(state, EnvelopeSetting(osc), request.envelope[osc]);
-    ChangeSetting(state, OscSwitchSetting(osc), request.oscOn[osc] ? kChecked : kUnchecked);
-  }
-  ChangeSetting(state, kLengthSetting, request.length);
-  for (const RowRequest& row : request.rows) {
-    ChangeSetting(state, RowSwitchSetting(row.osc, row.row), kChecked);
-    ChangeSetting(state, MultiplySetting(row.osc, row.row), row.multiply);
-    ChangeSetting(state, DivideSetting(row.osc, row.row), row.divide);
-  }
-}
-
-}  // namespace
 
 Status RenderToFiles(const RenderRequest& request) {
-  ProgramState state;
+  const std::unique_ptr<AudioOutput> output = MakeSilentOutput();
+  NoPrompter prompter;
+  Session session(*output, prompter, std::cerr);
   // The main window opens the device as the last step of starting up, before
   // any setting can be touched.
-  const std::unique_ptr<AudioOutput> output = MakeSilentOutput();
-  SoundDevice device(*output);
-  if (Status status = device.Initialisesound(); !status) return status;
+  if (Status status = session.StartUp(); !status) return status;
 
-  SetUpWindows(state, request);
-  NoNoteView view;
+  // Every setting but the tone, as the user would set them on the windows
+  // before making the note; the order of the commands' apply step.
+  for (SettingId id : kPresetOrder) {
+    if (id != kToneSetting) session.SetSetting(id, request.settings[id]);
+  }
   if (request.keyCode) {
-    SelectKeyPitch(*KeyPitch(*request.keyCode), state.patch, state.sounds, state.globalvar);
+    if (Status status = session.PressKey(*request.keyCode); !status) return status;
   } else {
-    ChangeSetting(state, kToneSetting, request.tone);
+    session.SetSetting(kToneSetting, request.settings[kToneSetting]);
+    if (Status status = session.Generate(); !status) return status;
   }
-  if (Status status = Generatesound(state.patch, state.sounds, state.globalvar, device, view);
-      !status) {
-    return status;
-  }
-
-  if (Status status = Savesound(state.patch, state.sounds, device, request.outDir); !status) {
-    return status;
-  }
-  if (request.mixFile) {
-    const std::vector<std::int16_t> mix = MixVoices(device, state.patch);
-    if (Status status = WriteWavFile(*request.mixFile, mix); !status) return status;
-  }
-  return Status::Ok();
+  return session.SaveNoteFiles(request.outDir, request.mixFile);
 }
 
 }  // namespace vorix

@@ -1,10 +1,10 @@
 // vorix: the program with its windows.
 #include <QApplication>
+#include <iostream>
 #include <memory>
 
 #include "audio/default_output.h"
-#include "audio/sound_device.h"
-#include "synth/program_state.h"
+#include "session/session.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompter.h"
 
@@ -15,12 +15,10 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   const std::unique_ptr<vorix::AudioOutput> output = vorix::MakeDefaultOutput();
-  vorix::SoundDevice device(*output);
-  vorix::Sounds sounds;
-  vorix::GlobalVar globalvar;
   vorix::MessageBoxPrompter prompter;
+  vorix::Session session(*output, prompter, std::cerr);
 
-  vorix::Frmvorix window(sounds, globalvar, device, prompter, [] { QApplication::exit(0); });
+  vorix::MainWindow window(session, [] { QApplication::exit(0); });
   window.show();
   window.activateWindow();
   return QApplication::exec();

@@ -189,7 +189,7 @@ Status ReadPreset(const std::filesystem::path& file, PresetRecord& record) {
 }
 
 Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
-                  PresetControls& controls) {
+                  SettingControls& controls) {
   if (Status status = ReadPreset(file, record); !status) return status;
   if (Status status = ApplyPreset(record, controls); !status) {
     return Status::Error("cannot load " + file.string() + ": " + status.message());

@@ -43,6 +43,6 @@ Status ReadPreset(const std::filesystem::path& file, PresetRecord& record);
 // Reads the file into the record and applies it to the controls. When the
 // read or a value fails, no control is changed and the reason names the file.
 Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
-                  PresetControls& controls);
+                  SettingControls& controls);
 
 }  // namespace vorix

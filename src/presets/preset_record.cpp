@@ -7,15 +7,6 @@
 namespace vorix {
 namespace {
 
-using RowElements = std::array<PresetElement, kRowsPerOscillator>;
-
-constexpr RowElements PresetRecord::*kRowSwitches[] = {&PresetRecord::fmOn1, &PresetRecord::fmOn2,
-                                                       &PresetRecord::fmOn3};
-constexpr RowElements PresetRecord::*kMultiplies[] = {
-    &PresetRecord::multiply1, &PresetRecord::multiply2, &PresetRecord::multiply3};
-constexpr RowElements PresetRecord::*kDivides[] = {&PresetRecord::divide1, &PresetRecord::divide2,
-                                                   &PresetRecord::divide3};
-
 template <typename Int>
 std::optional<Int> ToWidth(const PresetElement& element) {
   const auto fit = [](std::int64_t value) -> std::optional<Int> {
@@ -52,28 +43,6 @@ std::string ElementText(const PresetElement& element) {
 }
 
 }  // namespace
-
-PresetElement& Element(PresetRecord& record, SettingId id) {
-  const auto osc = [](int n) { return n / kRowsPerOscillator; };
-  const auto row = [](int n) { return n % kRowsPerOscillator; };
-  if (id < OscSwitchSetting(0)) return (record.*kRowSwitches[osc(id)])[row(id)];
-  if (id < MultiplySetting(0, 0)) return record.oscOn[id - OscSwitchSetting(0)];
-  if (id < DivideSetting(0, 0)) {
-    const int n = id - MultiplySetting(0, 0);
-    return (record.*kMultiplies[osc(n)])[row(n)];
-  }
-  if (id < EnvelopeSetting(0)) {
-    const int n = id - DivideSetting(0, 0);
-    return (record.*kDivides[osc(n)])[row(n)];
-  }
-  if (id < kLengthSetting) return record.envelope[id - EnvelopeSetting(0)];
-  if (id == kLengthSetting) return record.lengthValue;
-  return record.tuning[id - kToneSetting];
-}
-
-const PresetElement& Element(const PresetRecord& record, SettingId id) {
-  return Element(const_cast<PresetRecord&>(record), id);
-}
 
 std::optional<std::int16_t> ToInt16(const PresetElement& element) {
   return ToWidth<std::int16_t>(element);
@@ -127,13 +96,13 @@ PresetRecord StartPresetRecord() {
   return record;
 }
 
-void CapturePreset(PresetControls& controls, PresetRecord& record) {
+void CapturePreset(SettingControls& controls, PresetRecord& record) {
   ControlValues values{};
   for (SettingId id : kPresetOrder) values[id] = controls.ControlValue(id);
   StoreControlValues(values, record);
 }
 
-Status ApplyPreset(const PresetRecord& record, PresetControls& controls) {
+Status ApplyPreset(const PresetRecord& record, SettingControls& controls) {
   ControlValues values{};
   if (Status status = PresetControlValues(record, values); !status) return status;
   for (SettingId id : kPresetOrder) controls.SetControlValue(id, values[id]);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "synth/setting_controls.h"
 #include "synth/settings.h"
 #include "synth/status.h"
 
@@ -24,30 +25,22 @@ struct PresetNumber {
 // the controls; or what the reader found in a file.
 using PresetElement = std::variant<std::monostate, std::int16_t, std::int32_t, PresetNumber>;
 
-// The one preset the program holds in memory. Element k of an array mirrors
-// control k of its control array; the declaration order is the numbering of
-// the settings table.
+// The one preset the program holds in memory: one element per setting, in
+// the order of the settings table, which is the order of the record's fields
+// (fmOn1..3, oscOn, multiply1..3, divide1..3, envelope, lengthValue, tuning).
 struct PresetRecord {
-  std::array<PresetElement, kRowsPerOscillator> fmOn1;  // ChkFm(0..4), main window
-  std::array<PresetElement, kRowsPerOscillator> fmOn2;  // ChkFm(0..4), FrmOsc2
-  std::array<PresetElement, kRowsPerOscillator> fmOn3;  // ChkFm(0..4), FrmOsc3
-  std::array<PresetElement, kOscillatorCount> oscOn;    // Check1(0..2)
-  std::array<PresetElement, kRowsPerOscillator> multiply1;
-  std::array<PresetElement, kRowsPerOscillator> multiply2;
-  std::array<PresetElement, kRowsPerOscillator> multiply3;
-  std::array<PresetElement, kRowsPerOscillator> divide1;
-  std::array<PresetElement, kRowsPerOscillator> divide2;
-  std::array<PresetElement, kRowsPerOscillator> divide3;
-  std::array<PresetElement, kOscillatorCount> envelope;  // Sliderattack(0..2)
-  PresetElement lengthValue;                             // SliderLength
-  std::array<PresetElement, kOscillatorCount> tuning;    // VScroll1, VScroll2, VScroll3
+  std::array<PresetElement, kSettingCount> elements;
 
   friend bool operator==(const PresetRecord&, const PresetRecord&) = default;
 };
 
 // The element that mirrors a setting's control.
-PresetElement& Element(PresetRecord& record, SettingId id);
-const PresetElement& Element(const PresetRecord& record, SettingId id);
+inline PresetElement& Element(PresetRecord& record, SettingId id) {
+  return record.elements[id];
+}
+inline const PresetElement& Element(const PresetRecord& record, SettingId id) {
+  return record.elements[id];
+}
 
 // An element as a control's value: empty gives 0, a number that does not fit
 // the width gives nothing.
@@ -79,7 +72,7 @@ inline constexpr std::array<SettingId, kSettingCount> kPresetOrder = [] {
 }();
 
 // Values of the 55 controls, by setting number.
-using ControlValues = std::array<std::int32_t, kSettingCount>;
+using ControlValues = SettingValues;
 
 // Converts every element to the value its control takes. A slider value
 // beyond the slider's range is limited to it; a check box takes 0, 1 or 2
@@ -95,21 +88,12 @@ PresetRecord StartPresetRecord();
 // values as 32-bit integers.
 void StoreControlValues(const ControlValues& values, PresetRecord& record);
 
-// The controls the preset commands read and set, on whichever window holds
-// them. Setting a value runs the control's follow-up when the value changes.
-class PresetControls {
- public:
-  virtual ~PresetControls() = default;
-  virtual int ControlValue(SettingId id) = 0;
-  virtual void SetControlValue(SettingId id, int value) = 0;
-};
-
 // Copies all 55 control values into the record.
-void CapturePreset(PresetControls& controls, PresetRecord& record);
+void CapturePreset(SettingControls& controls, PresetRecord& record);
 
 // Copies all 55 elements into the controls, in the commands' order, each
 // control's follow-up running before the next is set. Every element is
 // converted first: when one fails, no control is set.
-Status ApplyPreset(const PresetRecord& record, PresetControls& controls);
+Status ApplyPreset(const PresetRecord& record, SettingControls& controls);
 
 }  // namespace vorix

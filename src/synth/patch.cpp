@@ -13,24 +13,26 @@ struct FieldRef {
 
 FieldRef Locate(Patch& patch, SettingId id) {
   assert(id >= 0 && id < kSettingCount);
-  auto row = [&](int n) -> ModRow& {
-    return patch.rows[n / kRowsPerOscillator][n % kRowsPerOscillator];
-  };
-  if (id < OscSwitchSetting(0)) return {nullptr, &row(id).on};
-  if (id < MultiplySetting(0, 0)) return {nullptr, &patch.oscOn[id - OscSwitchSetting(0)]};
-  if (id < DivideSetting(0, 0)) return {&row(id - MultiplySetting(0, 0)).multiply};
-  if (id < EnvelopeSetting(0)) return {&row(id - DivideSetting(0, 0)).divide};
-  if (id < kLengthSetting) return {&patch.envelope[id - EnvelopeSetting(0)]};
-  switch (id) {
-    case kLengthSetting:
-      return {&patch.noteLength};
-    case kToneSetting:
+  const SettingInfo& info = kSettings[id];
+  switch (info.group) {
+    case SettingGroup::RowSwitch:
+      return {nullptr, &patch.rows[info.osc][info.row].on};
+    case SettingGroup::Multiply:
+      return {&patch.rows[info.osc][info.row].multiply};
+    case SettingGroup::Divide:
+      return {&patch.rows[info.osc][info.row].divide};
+    case SettingGroup::Envelope:
+      return {&patch.envelope[info.osc]};
+    case SettingGroup::OscSwitch:
+      return {nullptr, &patch.oscOn[info.osc]};
+    case SettingGroup::Tone:
       return {&patch.tone};
-    case kDetune2Setting:
-      return {&patch.detune2};
-    default:
-      return {&patch.detune3};
+    case SettingGroup::Detune:
+      return {info.osc == 1 ? &patch.detune2 : &patch.detune3};
+    case SettingGroup::NoteLength:
+      return {&patch.noteLength};
   }
+  return {&patch.noteLength};
 }
 
 }  // namespace
@@ -47,6 +49,18 @@ void SetSetting(Patch& patch, SettingId id, std::int32_t value) {
   } else {
     *field.checkBox = static_cast<std::int16_t>(value);
   }
+}
+
+Patch PatchOf(const SettingValues& values) {
+  Patch patch;
+  for (SettingId id = 0; id < kSettingCount; ++id) SetSetting(patch, id, values[id]);
+  return patch;
+}
+
+SettingValues ValuesOf(const Patch& patch) {
+  SettingValues values{};
+  for (SettingId id = 0; id < kSettingCount; ++id) values[id] = GetSetting(patch, id);
+  return values;
 }
 
 }  // namespace vorix

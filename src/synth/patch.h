@@ -45,4 +45,8 @@ struct Patch {
 std::int32_t GetSetting(const Patch& patch, SettingId id);
 void SetSetting(Patch& patch, SettingId id, std::int32_t value);
 
+// A patch from the value of every setting, and back.
+Patch PatchOf(const SettingValues& values);
+SettingValues ValuesOf(const Patch& patch);
+
 }  // namespace vorix

@@ -45,7 +45,7 @@ struct ActiveRow {
   Wave wave;
   double* factor;
   double angleStep;  // 2 pi * P for the scaled angle, c * P for the divided angle
-  double divide;     // D for the scaled angle, D * 44100 for the divided angle
+  double divide;     // D for the scaled angle, D * SampleRate for the divided angle
 };
 
 // The active rows of one oscillator and how its carrier is found.
@@ -63,7 +63,7 @@ double ScaledAngle(const ActiveRow& row, double t) {
   return ((row.angleStep * t) / SampleRate) * row.divide;
 }
 
-// V(c), the divided angle: D * 44100 divides it.
+// V(c), the divided angle: D * SampleRate divides it.
 double DividedAngle(const ActiveRow& row, double t) {
   return (row.angleStep * t) / row.divide;
 }
@@ -104,11 +104,7 @@ std::int16_t EnvelopeLevel(const EnvelopeAngle& angle, std::int32_t balance) {
   return ToInt16(rise + fall);
 }
 
-float ProgressWidth(int i) {
-  return static_cast<float>((static_cast<double>(i) / 100.0) * 2.0);
-}
-
-void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
+void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors,
                 const ProgressFn& progress) {
   // The settings cannot change while a note renders, so they are read once.
   const std::int32_t length = sounds.noteLength;
@@ -119,7 +115,6 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   const std::int16_t pitches[kOscillatorCount] = {f1, sounds.tones.tone2, sounds.tones.tone3};
   const double t1Step = kTwoPi * f1;
 
-  ModFactors& factors = globalvar.modFactors;
   std::array<OscillatorPlan, kOscillatorCount> plans;
   bool needCosT1 = false;
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
@@ -148,7 +143,7 @@ void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
   RandomGenerator& random = sounds.random;
   for (std::int32_t i = 0; i <= length; ++i) {
     const double t = i;
-    if (progress && (i % kProgressStep == 0 || i == length)) progress(ProgressWidth(i));
+    if (progress && (i % kProgressStep == 0 || i == length)) progress(i, length);
 
     const EnvelopeAngle envelope = EnvelopeAt(i, length);
     // The sine alone where the cosine is not needed; the compiler would

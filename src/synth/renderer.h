@@ -15,10 +15,11 @@ namespace vorix {
 // supplies the envelopes and the modulator rows; its tone, detune, length and
 // oscillator switches are not read.
 //
-// progress, when given, receives the progress bar's width in twips at coarse
-// steps and always for the last sample, where it is (noteLength / 100) * 2.
-using ProgressFn = std::function<void(float widthTwips)>;
-void RenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar,
+// progress, when given, is told at coarse steps which sample the render has
+// reached, out of the note length; the last report is for the last sample,
+// where the two are equal.
+using ProgressFn = std::function<void(std::int32_t sample, std::int32_t noteLength)>;
+void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors,
                 const ProgressFn& progress = {});
 
 // The envelope angle of sample i of a note of the given length, shared by the
@@ -31,9 +32,6 @@ struct EnvelopeAngle {
 };
 EnvelopeAngle EnvelopeAt(std::int32_t i, std::int32_t noteLength);
 std::int16_t EnvelopeLevel(const EnvelopeAngle& angle, std::int32_t balance);
-
-// The progress bar's width after sample i, in twips.
-float ProgressWidth(int i);
 
 // Samples between two progress reports.
 inline constexpr int kProgressStep = 2205;

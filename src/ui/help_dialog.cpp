@@ -56,7 +56,7 @@ constexpr std::array<TwipsLine, 5> kLines = {{{120, 480, 5160, 480},
 
 }  // namespace
 
-Dialog::Dialog(const Twips& twips) : twips_(twips) {
+HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
   setObjectName(QStringLiteral("Dialog"));
   setWindowTitle(QStringLiteral("Vorix Help"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -92,7 +92,7 @@ Dialog::Dialog(const Twips& twips) : twips_(twips) {
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Dialog::paintEvent(QPaintEvent*) {
+void HelpDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawFrameLines(painter, kLines, twips_, colours::kRedBrown);
 }

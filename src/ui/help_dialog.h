@@ -6,11 +6,11 @@
 namespace vorix {
 
 // The help window: a title line, five paragraphs and OK, which hides it.
-class Dialog final : public SideWindow {
+class HelpDialog final : public SideWindow {
   Q_OBJECT
 
  public:
-  explicit Dialog(const Twips& twips);
+  explicit HelpDialog(const Twips& twips);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,18 @@
 #include "ui/message_box_prompter.h"
 
+#include <QFile>
+
 namespace vorix {
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
 
 std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, question.title, question.prompt,
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, Text(question.title), Text(question.prompt),
                                            QMessageBox::Yes | QMessageBox::No);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(QMessageBox::No);
@@ -15,19 +24,19 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question) {
 std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice) {
   auto box = std::make_unique<QMessageBox>(
       notice.kind == NoticeKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
-      notice.title, notice.text, QMessageBox::Ok);
+      Text(notice.title), Text(notice.text), QMessageBox::Ok);
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);
   return box;
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice) {
-  auto dialog = std::make_unique<QFileDialog>(nullptr, choice.title);
+  auto dialog = std::make_unique<QFileDialog>(nullptr, Text(choice.title));
   dialog->setObjectName(QStringLiteral("cdlFiles"));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
-  dialog->setNameFilter(choice.filter);
-  dialog->setDefaultSuffix(choice.defaultSuffix);
+  dialog->setNameFilter(Text(choice.filter));
+  dialog->setDefaultSuffix(Text(choice.defaultSuffix));
   if (choice.purpose == FileChoice::Purpose::Open) {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -35,7 +44,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice) {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
   }
-  if (!choice.fileName.isEmpty()) dialog->selectFile(choice.fileName);
+  if (!choice.fileName.empty()) dialog->selectFile(QFile::decodeName(choice.fileName.c_str()));
   dialog->setWindowModality(Qt::ApplicationModal);
   return dialog;
 }
@@ -48,12 +57,12 @@ void MessageBoxPrompter::Tell(const Notice& notice) {
   MakeNoticeBox(notice)->exec();
 }
 
-std::optional<QString> MessageBoxPrompter::ChooseFile(const FileChoice& choice) {
+std::optional<std::string> MessageBoxPrompter::ChooseFile(const FileChoice& choice) {
   const auto dialog = MakeFileDialog(choice);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return files.front();
+  return QFile::encodeName(files.front()).toStdString();
 }
 
 }  // namespace vorix

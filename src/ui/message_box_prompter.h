@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <memory>
 
-#include "ui/prompter.h"
+#include "session/prompter.h"
 
 namespace vorix {
 
@@ -13,7 +13,7 @@ class MessageBoxPrompter final : public Prompter {
  public:
   Answer Ask(const Question& question) override;
   void Tell(const Notice& notice) override;
-  std::optional<QString> ChooseFile(const FileChoice& choice) override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
 };
 
 // The boxes as they are shown: a question with the stop icon, Yes and No, and

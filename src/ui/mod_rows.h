@@ -5,6 +5,7 @@
 
 #include "synth/settings.h"
 #include "ui/controls.h"
+#include "ui/setting_widgets.h"
 #include "ui/twips.h"
 
 namespace vorix {
@@ -25,15 +26,9 @@ struct ModRowControls {
   std::array<TrackBar*, kRowsPerOscillator> sliderharmon{};
 };
 
-// Creates the rows with their created-with values, as the settings table
-// gives them.
+// Creates the rows of an oscillator among the window's setting controls,
+// with their created-with values.
 ModRowControls CreateModRows(QWidget* parent, int osc, const ModRowPlaces& places,
-                             const Twips& twips);
-
-// Builds a track bar or check box for a setting, as the settings table
-// describes it, with its created-with value.
-TrackBar* CreateTrackBar(QWidget* parent, SettingId id, const QRect& place);
-StateCheckBox* CreateCheckBox(QWidget* parent, SettingId id, const QString& caption,
-                              const QRect& place);
+                             const Twips& twips, SettingWidgets& widgets);
 
 }  // namespace vorix

@@ -101,7 +101,7 @@ QRect ScreenPlace(const Twips& twips, const PanelLayout& layout) {
 
 }  // namespace
 
-FrmOsc::FrmOsc(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
+OscillatorPanel::OscillatorPanel(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
   const PanelLayout& layout = LayoutOf(osc);
   setObjectName(QString::fromLatin1(layout.objectName));
   setWindowTitle(QString::fromLatin1(layout.caption));
@@ -111,7 +111,7 @@ FrmOsc::FrmOsc(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
   SetColours(*this, colours::kOrange, palette().color(QPalette::WindowText));
   setGeometry(ScreenPlace(twips, layout));
 
-  rows_ = CreateModRows(this, osc, layout.rows, twips);
+  rows_ = CreateModRows(this, osc, layout.rows, twips, widgets_);
 
   LabelLook heading{TahomaFont(6)};
   MakeLabel(this, QStringLiteral("Label2(7)"), LabelRect(twips, layout.multiply),
@@ -125,12 +125,12 @@ FrmOsc::FrmOsc(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
             LabelLook{SansSerifFont()});
 }
 
-void FrmOsc::focusOutEvent(QFocusEvent* event) {
+void OscillatorPanel::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   emit focusLost();
 }
 
-void FrmOsc::paintEvent(QPaintEvent*) {
+void OscillatorPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawFrameLines(painter, LayoutOf(osc_).lines, twips_, palette().color(QPalette::WindowText));
 }

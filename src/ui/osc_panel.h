@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/mod_rows.h"
+#include "ui/setting_widgets.h"
 #include "ui/side_window.h"
 #include "ui/twips.h"
 
@@ -10,14 +11,15 @@ namespace vorix {
 // modulator rows. One class serves both panels, which differ only in their
 // places and texts. Besides activation and its close box, the panel says
 // when it loses the input focus itself.
-class FrmOsc final : public SideWindow {
+class OscillatorPanel final : public SideWindow {
   Q_OBJECT
 
  public:
-  FrmOsc(int osc, const Twips& twips);
+  OscillatorPanel(int osc, const Twips& twips);
 
   int Oscillator() const { return osc_; }
   const ModRowControls& Rows() const { return rows_; }
+  SettingWidgets& Widgets() { return widgets_; }
 
  signals:
   void focusLost();
@@ -29,6 +31,7 @@ class FrmOsc final : public SideWindow {
  private:
   int osc_;
   Twips twips_;
+  SettingWidgets widgets_;
   ModRowControls rows_;
 };
 

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "audio/note_commands.h"
 #include "audio/openal_output.h"
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
 #include "private_sound_server.h"
+#include "session/note_commands.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -130,12 +130,12 @@ TEST_F(OpenAlPlaybackTest, TwoVoicesSoundAsTheirSumAtFullLevelForOneSecond) {
   patch.envelope = {0, 700, 0};
   Sounds sounds;
   sounds.noteLength = 30000;
-  GlobalVar globalvar;
-  NoNoteView view;
+  ModFactors factors;
+  NoProgramView view;
   const Status opened = device.Initialisesound();
   ASSERT_TRUE(opened) << opened.message();
   ASSERT_FALSE(device.SoundIsOff());
-  const Status played = Generatesound(patch, sounds, globalvar, device, view);
+  const Status played = Generatesound(patch, sounds, factors, device, view);
   ASSERT_TRUE(played) << played.message();
   const std::vector<std::int16_t> expected = MixVoices(device, patch);
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/default_output.h"
-#include "audio/note_commands.h"
 #include "audio/sound_device.h"
 #include "recording_output.h"
+#include "session/note_commands.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -20,13 +20,13 @@ TEST(SilentOutputTest, MakesNotesThatPlayWithoutSoundAndStillSave) {
   Patch patch;
   patch.oscOn = {1, 1, 0};
   Sounds sounds;
-  GlobalVar globalvar;
-  NoNoteView view;
+  ModFactors factors;
+  NoProgramView view;
   TempFolder folder;
 
   ASSERT_TRUE(device.Initialisesound());
   EXPECT_TRUE(device.SoundIsOff());
-  ASSERT_TRUE(Generatesound(patch, sounds, globalvar, device, view));
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
   ASSERT_TRUE(device.StopVoices());
   ASSERT_TRUE(Savesound(patch, sounds, device, folder.path()));
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/note_commands.h"
 #include "audio/sound_device.h"
 #include "recording_output.h"
+#include "session/note_commands.h"
+#include "session/program_view.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
 #include "temp_folder.h"
@@ -20,7 +21,7 @@ class RecordingView final : public NoteView {
   explicit RecordingView(RecordingOutput& output) : output_(output) {}
 
   void ShowTones(const OscTones&) override { output_.Note("ShowTones"); }
-  void SetProgressWidth(float) override { ++progressReports; }
+  void ShowProgress(std::int32_t, std::int32_t) override { ++progressReports; }
   void EnableReplay() override { output_.Note("EnableReplay"); }
 
   int progressReports = 0;
@@ -42,7 +43,7 @@ struct SoundRig {
     for (int osc : oscillators) patch.oscOn[osc] = 1;
   }
 
-  Status Generate() { return Generatesound(patch, sounds, globalvar, device, view); }
+  Status Generate() { return Generatesound(patch, sounds, factors, device, view); }
   Status Play() { return Playsound(patch, sounds, device, view); }
   Status Save() { return Savesound(patch, sounds, device, folder.path()); }
 
@@ -55,7 +56,7 @@ struct SoundRig {
   RecordingView view{output};
   Patch patch;
   Sounds sounds;
-  GlobalVar globalvar;
+  ModFactors factors;
 };
 
 }  // namespace vorix

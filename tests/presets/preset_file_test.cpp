@@ -53,18 +53,20 @@ TEST(PresetTextTest, AfterStartUpIsTheWorkedExampleLine) {
 
 TEST(PresetTextTest, FieldsStandInFileOrder) {
   PresetRecord record = StartPresetRecord();
-  record.multiply1[0] = std::int32_t{11};
-  record.divide1[4] = std::int32_t{12};
-  record.fmOn1[2] = std::int16_t{1};
-  record.fmOn3[0] = std::int16_t{2};
-  record.oscOn[2] = std::int16_t{1};
-  record.multiply2[0] = std::int32_t{13};
-  record.divide3[4] = std::int32_t{14};
-  record.tuning = {std::int32_t{1000}, std::int32_t{-170}, std::int32_t{170}};
-  record.lengthValue = std::int32_t{44100};
+  Element(record, MultiplySetting(0, 0)) = std::int32_t{11};
+  Element(record, DivideSetting(0, 4)) = std::int32_t{12};
+  Element(record, RowSwitchSetting(0, 2)) = std::int16_t{1};
+  Element(record, RowSwitchSetting(2, 0)) = std::int16_t{2};
+  Element(record, OscSwitchSetting(2)) = std::int16_t{1};
+  Element(record, MultiplySetting(1, 0)) = std::int32_t{13};
+  Element(record, DivideSetting(2, 4)) = std::int32_t{14};
+  Element(record, kToneSetting) = std::int32_t{1000};
+  Element(record, kDetune2Setting) = std::int32_t{-170};
+  Element(record, kDetune3Setting) = std::int32_t{170};
+  Element(record, kLengthSetting) = std::int32_t{44100};
   // Not carried: nothing shows them.
-  record.fmOn2[4] = std::int16_t{1};
-  record.envelope[0] = std::int32_t{1500};
+  Element(record, RowSwitchSetting(1, 4)) = std::int16_t{1};
+  Element(record, EnvelopeSetting(0)) = std::int32_t{1500};
   EXPECT_EQ(PresetText(record),
             "11,2,2,2,2,2,2,2,2,12,0,0,1,0,0,0,2,0,0,1,0,1,13,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,"
             "14,1000,-170,170,44100\r\n");
@@ -140,9 +142,11 @@ TEST(PresetFileTest, FewerThan46FieldsFail) {
 
 TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
   PresetRecord record;
-  record.fmOn1[3] = std::int16_t{1};
-  record.fmOn3[4] = std::int16_t{2};
-  record.envelope = {std::int32_t{5}, std::int32_t{6}, std::int32_t{7}};
+  Element(record, RowSwitchSetting(0, 3)) = std::int16_t{1};
+  Element(record, RowSwitchSetting(2, 4)) = std::int16_t{2};
+  Element(record, EnvelopeSetting(0)) = std::int32_t{5};
+  Element(record, EnvelopeSetting(1)) = std::int32_t{6};
+  Element(record, EnvelopeSetting(2)) = std::int32_t{7};
   const PresetRecord before = record;
   ASSERT_TRUE(Read(kStartPresetLine, record));
   for (SettingId id = 0; id < kSettingCount; ++id) {
@@ -214,7 +218,7 @@ TEST(PresetFileTest, FractionsRoundHalvesToTheEvenNeighbour) {
     fields[43] = c.field;
     PresetRecord record;
     ASSERT_TRUE(Read(JoinFields(fields), record));
-    EXPECT_EQ(record.tuning[1], PresetElement(PresetNumber{c.value}));
+    EXPECT_EQ(Element(record, kDetune2Setting), PresetElement(PresetNumber{c.value}));
   }
 }
 
@@ -224,7 +228,7 @@ TEST(PresetFileTest, AnEmptyFieldIsStoredEmptyAndGivesZero) {
   fields[19] = "";   // then oscillator 1's switch empty
   PresetRecord record;
   ASSERT_TRUE(Read(JoinFields(fields), record));
-  EXPECT_EQ(record.oscOn[0], PresetElement(std::monostate{}));
+  EXPECT_EQ(Element(record, OscSwitchSetting(0)), PresetElement(std::monostate{}));
   EXPECT_EQ(ValuesOf(JoinFields(fields))[OscSwitchSetting(0)], 0);
   fields[1] = "";  // an empty Multiply is 0, limited to the slider's 1
   EXPECT_EQ(ValuesOf(JoinFields(fields))[MultiplySetting(0, 1)], 1);
@@ -394,8 +398,8 @@ TEST(PresetFileTest, NumbersReadAndWriteTheSameUnderAGermanLocale) {
   EXPECT_EQ(values[kLengthSetting], 30000);
 
   PresetRecord record = StartPresetRecord();
-  record.lengthValue = std::int32_t{44100};
-  record.tuning[1] = std::int32_t{-170};
+  Element(record, kLengthSetting) = std::int32_t{44100};
+  Element(record, kDetune2Setting) = std::int32_t{-170};
   EXPECT_EQ(PresetText(record),
             "2,2,2,2,2,2,2,2,2,2,0,0,0,0,0,0,0,0,0,1,0,0,2,2,2,2,2,2,2,2,2,2,2,"
             "2,2,2,2,2,2,2,2,2,98,-170,0,44100\r\n");

@@ -14,25 +14,37 @@ namespace {
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-TEST(PresetRecordTest, EachSettingHasItsOwnElementInTheNamedField) {
-  PresetRecord record;
+// The record's elements stand in the order of its fields: fmOn1, fmOn2,
+// fmOn3, oscOn, multiply1..3, divide1..3, envelope, lengthValue, tuning.
+TEST(PresetRecordTest, ElementsStandInTheOrderOfTheRecordsFields) {
   const struct {
-    SettingId id;
-    const PresetElement* element;
-  } cases[] = {
-      {RowSwitchSetting(0, 0), &record.fmOn1[0]},    {RowSwitchSetting(1, 3), &record.fmOn2[3]},
-      {RowSwitchSetting(2, 4), &record.fmOn3[4]},    {OscSwitchSetting(2), &record.oscOn[2]},
-      {MultiplySetting(0, 1), &record.multiply1[1]}, {MultiplySetting(2, 4), &record.multiply3[4]},
-      {DivideSetting(0, 0), &record.divide1[0]},     {DivideSetting(1, 2), &record.divide2[2]},
-      {DivideSetting(2, 4), &record.divide3[4]},     {EnvelopeSetting(1), &record.envelope[1]},
-      {kLengthSetting, &record.lengthValue},         {kToneSetting, &record.tuning[0]},
-      {kDetune2Setting, &record.tuning[1]},          {kDetune3Setting, &record.tuning[2]},
+    const char* field;
+    int size;
+    SettingId first;
+  } fields[] = {
+      {"fmOn1", 5, RowSwitchSetting(0, 0)},
+      {"fmOn2", 5, RowSwitchSetting(1, 0)},
+      {"fmOn3", 5, RowSwitchSetting(2, 0)},
+      {"oscOn", 3, OscSwitchSetting(0)},
+      {"multiply1", 5, MultiplySetting(0, 0)},
+      {"multiply2", 5, MultiplySetting(1, 0)},
+      {"multiply3", 5, MultiplySetting(2, 0)},
+      {"divide1", 5, DivideSetting(0, 0)},
+      {"divide2", 5, DivideSetting(1, 0)},
+      {"divide3", 5, DivideSetting(2, 0)},
+      {"envelope", 3, EnvelopeSetting(0)},
+      {"lengthValue", 1, kLengthSetting},
+      {"tuning", 3, kToneSetting},
   };
-  for (const auto& c : cases) EXPECT_EQ(&Element(record, c.id), c.element) << c.id;
-
-  std::set<const PresetElement*> distinct;
-  for (SettingId id = 0; id < kSettingCount; ++id) distinct.insert(&Element(record, id));
-  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kSettingCount));
+  int at = 0;
+  for (const auto& f : fields) {
+    EXPECT_EQ(f.first, at) << f.field;
+    at += f.size;
+  }
+  EXPECT_EQ(at, kSettingCount);
+  EXPECT_EQ(kDetune3Setting, kToneSetting + 2);
+  PresetRecord record;
+  EXPECT_EQ(&Element(record, kDetune2Setting), &record.elements[kToneSetting + 1]);
 }
 
 TEST(PresetRecordTest, ElementsConvertToTheControlsWidths) {
@@ -78,7 +90,7 @@ TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesAnd
 }
 
 // Controls that keep their values and the order they were set in.
-class RecordingControls final : public PresetControls {
+class RecordingControls final : public SettingControls {
  public:
   RecordingControls() {
     for (SettingId id = 0; id < kSettingCount; ++id) values[id] = StartValue(id);

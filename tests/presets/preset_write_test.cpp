@@ -10,8 +10,8 @@
 
 #include "failed_write.h"
 #include "file_helpers.h"
-#include "presets/preset_commands.h"
 #include "presets/preset_file.h"
+#include "presets/preset_writer.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
@@ -27,7 +27,7 @@ using testing::WriteFailureName;
 
 PresetRecord SomeRecord() {
   PresetRecord record = StartPresetRecord();
-  record.tuning[0] = std::int32_t{440};
+  Element(record, kToneSetting) = std::int32_t{440};
   return record;
 }
 

@@ -18,8 +18,7 @@ std::int16_t Int16(double x) {
 
 }  // namespace
 
-void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar) {
-  ModFactors& m = globalvar.modFactors;
+void ReferenceRenderNote(const Patch& patch, Sounds& sounds, ModFactors& m) {
   for (int i = 0; i <= sounds.noteLength; i++) {
     const int L = sounds.noteLength;
     const int f[3] = {sounds.tones.tone1, sounds.tones.tone2, sounds.tones.tone3};

@@ -8,7 +8,7 @@ namespace vorix::testing {
 // A literal, unoptimised transcription of the note loop: every value is
 // recomputed for every oscillator and row at every sample, in the order the
 // arithmetic is written. The real renderer must match it sample for sample.
-void ReferenceRenderNote(const Patch& patch, Sounds& sounds, GlobalVar& globalvar);
+void ReferenceRenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors);
 
 // Every row of every oscillator on, with Multiply and Divide varied across
 // the rows, and three different envelopes.

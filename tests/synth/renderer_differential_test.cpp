@@ -69,8 +69,8 @@ TEST_P(RendererMatchesReference, SampleForSample) {
   for (auto& buffer : fast->sampleBuffers) buffer.fill(123);
   fast->random.Rnd(-0.375);  // a generator that has been used before
   auto literal = std::make_unique<Sounds>(*fast);
-  GlobalVar fastFactors, literalFactors;
-  fastFactors.modFactors.at(0, 4) = literalFactors.modFactors.at(0, 4) = 0.75;  // left over
+  ModFactors fastFactors, literalFactors;
+  fastFactors.at(0, 4) = literalFactors.at(0, 4) = 0.75;  // left over
 
   RenderNote(setting.patch, *fast, fastFactors);
   testing::ReferenceRenderNote(setting.patch, *literal, literalFactors);
@@ -81,7 +81,7 @@ TEST_P(RendererMatchesReference, SampleForSample) {
           << "oscillator " << osc + 1 << ", sample " << i;
     }
   }
-  EXPECT_EQ(fastFactors.modFactors, literalFactors.modFactors);
+  EXPECT_EQ(fastFactors, literalFactors);
   EXPECT_EQ(fast->random, literal->random);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 class Renderer : public ::testing::Test {
  protected:
-  void Render() { RenderNote(patch, sounds(), globalvar); }
+  void Render() { RenderNote(patch, sounds(), factors); }
   Sounds& sounds() { return *sounds_; }
   const SampleBuffer& osc(int k) { return sounds_->sampleBuffers[k]; }
   void SwitchOn(int oscillator, int row, int multiply = 2, int divide = 2) {
@@ -23,7 +23,7 @@ class Renderer : public ::testing::Test {
   }
 
   Patch patch;
-  GlobalVar globalvar;
+  ModFactors factors;
 
  private:
   std::unique_ptr<Sounds> sounds_ = std::make_unique<Sounds>();
@@ -140,11 +140,11 @@ TEST_F(Renderer, DetuneMovesOnlyTheCarrierNotTheRows) {
   SwitchOn(2, 3, 3, 1);
   sounds().tones = {98, 98, 98};
   Render();
-  const double factorAtEnd = globalvar.modFactors.at(2, 3);
+  const double factorAtEnd = factors.at(2, 3);
   const SampleBuffer atTone1 = osc(2);
   sounds().tones = {98, 98, 140};
   Render();
-  EXPECT_EQ(globalvar.modFactors.at(2, 3), factorAtEnd);
+  EXPECT_EQ(factors.at(2, 3), factorAtEnd);
   EXPECT_NE(osc(2), atTone1);
 }
 
@@ -158,8 +158,8 @@ TEST_F(Renderer, RowsOfOneOscillatorDoNotReachTheOthers) {
   patch.rows[0][1] = {2, 9, 9};  // grayed counts as off
   Render();
   EXPECT_EQ(osc(0), plain);
-  for (int r = 0; r < 5; ++r) EXPECT_EQ(globalvar.modFactors.at(0, r), 1.0);
-  EXPECT_EQ(globalvar.modFactors.at(1, 1), 1.0);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(factors.at(0, r), 1.0);
+  EXPECT_EQ(factors.at(1, 1), 1.0);
 }
 
 // The factors left after a note are those of its last sample; rows that are
@@ -173,8 +173,8 @@ TEST_F(Renderer, RowsOnMultiplyTogetherAndLeaveTheirLastFactors) {
   const double p0 = 3 * 98, p3 = 5 * 98;
   const double row0 = std::sin(((kPi * p0) * length) / (2 * 44100));
   const double row3 = std::sin((((kTwoPi * p3) * length) / 44100) * 4);
-  EXPECT_EQ(globalvar.modFactors.at(2, 0), row0);
-  EXPECT_EQ(globalvar.modFactors.at(2, 3), row3);
+  EXPECT_EQ(factors.at(2, 0), row0);
+  EXPECT_EQ(factors.at(2, 3), row3);
   const double carrier = 1500 * std::sin(((kTwoPi * 98) * length) / 44100);
   EXPECT_EQ(osc(2)[length], ToInt16(carrier * row0 * 1 * 1 * row3 * 1));
 }
@@ -182,12 +182,12 @@ TEST_F(Renderer, RowsOnMultiplyTogetherAndLeaveTheirLastFactors) {
 // A factor left over from an earlier note still scales an oscillator whose
 // rows are off until the next reset.
 TEST_F(Renderer, LeftOverFactorStillScalesItsOscillator) {
-  globalvar.modFactors.at(1, 2) = 0.5;
+  factors.at(1, 2) = 0.5;
   Render();
   const int i = 100;
   const double level = EnvelopeLevel(EnvelopeAt(i, 22500), 0);
   EXPECT_EQ(osc(1)[i], ToInt16(level * std::sin(((kTwoPi * 98) * i) / 44100) * 0.5));
-  EXPECT_EQ(globalvar.modFactors.at(1, 2), 0.5);
+  EXPECT_EQ(factors.at(1, 2), 0.5);
 }
 
 TEST_F(Renderer, RandomRowStaysWithinTheEnvelope) {
@@ -195,7 +195,7 @@ TEST_F(Renderer, RandomRowStaysWithinTheEnvelope) {
   const SampleBuffer plain = osc(1);
   SwitchOn(1, 2, 3, 5);
   Render();
-  const double factor = globalvar.modFactors.at(1, 2);
+  const double factor = factors.at(1, 2);
   EXPECT_GE(factor, 0.0);
   EXPECT_LT(factor, 1.0);
   EXPECT_EQ(factor, static_cast<float>(factor));
@@ -235,27 +235,24 @@ TEST_F(Renderer, UnboundedRowSaturatesAtTheEndsOfTheRange) {
   EXPECT_GT(high + low, 0);
 }
 
-struct ProgressCase {
-  int length;
-  float finalWidth;
-};
+class RendererProgress : public Renderer, public ::testing::WithParamInterface<int> {};
 
-class RendererProgress : public Renderer, public ::testing::WithParamInterface<ProgressCase> {};
-
-TEST_P(RendererProgress, GrowsInCoarseStepsToItsFinalWidth) {
-  sounds().noteLength = GetParam().length;
-  std::vector<float> widths;
-  RenderNote(patch, sounds(), globalvar, [&](float width) { widths.push_back(width); });
-  ASSERT_FALSE(widths.empty());
-  EXPECT_EQ(widths.front(), 0.0f);
-  EXPECT_EQ(widths.back(), GetParam().finalWidth);
-  EXPECT_LE(widths.size(), 25u);
-  for (std::size_t k = 1; k < widths.size(); ++k) EXPECT_GT(widths[k], widths[k - 1]);
+TEST_P(RendererProgress, ReportsTheSampleReachedInCoarseStepsUpToTheLastSample) {
+  const int length = GetParam();
+  sounds().noteLength = length;
+  std::vector<std::int32_t> samples;
+  RenderNote(patch, sounds(), factors, [&](std::int32_t sample, std::int32_t noteLength) {
+    EXPECT_EQ(noteLength, length);
+    samples.push_back(sample);
+  });
+  ASSERT_FALSE(samples.empty());
+  EXPECT_EQ(samples.front(), 0);
+  EXPECT_EQ(samples.back(), length);
+  EXPECT_LE(samples.size(), 25u);
+  for (std::size_t k = 1; k < samples.size(); ++k) EXPECT_GT(samples[k], samples[k - 1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RendererProgress,
-                         ::testing::Values(ProgressCase{22500, 450.0f}, ProgressCase{44100, 882.0f},
-                                           ProgressCase{100, 2.0f}, ProgressCase{12345, 246.9f}));
+INSTANTIATE_TEST_SUITE_P(Lengths, RendererProgress, ::testing::Values(22500, 44100, 100, 12345));
 
 }  // namespace
 }  // namespace vorix

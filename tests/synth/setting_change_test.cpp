@@ -10,11 +10,11 @@ namespace {
 class SettingChange : public ::testing::Test {
  protected:
   SettingChange() {
-    for (double& f : globalvar.modFactors.factor) f = 0.5;  // left by an earlier note
+    for (double& f : factors.factor) f = 0.5;  // left by an earlier note
   }
-  void Change(SettingId id, int value) { ChangeSetting(id, value, patch, *sounds, globalvar); }
+  void Change(SettingId id, int value) { ChangeSetting(id, value, patch, *sounds, factors); }
   bool FactorsReset() const {
-    for (double f : globalvar.modFactors.factor) {
+    for (double f : factors.factor) {
       if (f != 1.0) return false;
     }
     return true;
@@ -22,7 +22,7 @@ class SettingChange : public ::testing::Test {
 
   Patch patch;
   std::unique_ptr<Sounds> sounds = std::make_unique<Sounds>();
-  GlobalVar globalvar;
+  ModFactors factors;
 };
 
 TEST_F(SettingChange, ToneSliderRecomputesAllThreePitches) {
@@ -48,7 +48,7 @@ TEST_F(SettingChange, LengthSliderSetsTheNoteLength) {
 TEST_F(SettingChange, EveryRowSwitchResetsAllFactors) {
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     for (int row = 0; row < kRowsPerOscillator; ++row) {
-      for (double& f : globalvar.modFactors.factor) f = 0.5;
+      for (double& f : factors.factor) f = 0.5;
       Change(RowSwitchSetting(osc, row), 1);
       EXPECT_TRUE(FactorsReset()) << "oscillator " << osc + 1 << ", row " << row + 1;
     }
@@ -73,21 +73,6 @@ TEST_F(SettingChange, SettingTheValueItHasChangesNothing) {
   Change(RowSwitchSetting(0, 0), 0);
   EXPECT_EQ(sounds->tones, (OscTones{1, 2, 3}));
   EXPECT_FALSE(FactorsReset());
-}
-
-TEST_F(SettingChange, KeyPitchMovesTheToneSliderWithItsFollowUp) {
-  Change(kDetune2Setting, -170);
-  SelectKeyPitch(65, patch, *sounds, globalvar);
-  EXPECT_EQ(patch.tone, 65);
-  EXPECT_EQ(sounds->tones, (OscTones{65, -105, 65}));
-}
-
-// With the slider already at the key's pitch only tone1 is stored; the note
-// that follows brings the detuned pitches up to date.
-TEST_F(SettingChange, KeyPitchAtTheSlidersValueStoresOnlyTone1) {
-  sounds->tones = {50, 50, 50};
-  SelectKeyPitch(98, patch, *sounds, globalvar);
-  EXPECT_EQ(sounds->tones, (OscTones{98, 50, 50}));
 }
 
 }  // namespace

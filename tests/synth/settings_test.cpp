@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "preset_lines.h"
 #include "synth/patch.h"
@@ -43,6 +44,62 @@ TEST(SettingsTable, UncarriedSettingsAreRowsFourAndFiveAndTheEnvelopes) {
     const bool uncarried = (s.control == "ChkFm" && s.index >= 3) || s.control == "Sliderattack";
     EXPECT_EQ(s.filePosition == 0, uncarried) << s.control << "(" << s.index << ")";
   }
+}
+
+TEST(SettingsTable, PlainNamesAreUniqueAndCountAsTheUserDoes) {
+  std::set<std::string_view> names;
+  for (const SettingInfo& s : kSettings) EXPECT_TRUE(names.insert(s.name).second) << s.name;
+  const struct {
+    SettingId id;
+    std::string_view name;
+  } cases[] = {
+      {RowSwitchSetting(0, 0), "osc1.row1.on"},
+      {RowSwitchSetting(2, 4), "osc3.row5.on"},
+      {MultiplySetting(1, 2), "osc2.row3.multiply"},
+      {DivideSetting(0, 4), "osc1.row5.divide"},
+      {EnvelopeSetting(1), "osc2.envelope"},
+      {OscSwitchSetting(2), "osc3.on"},
+      {kToneSetting, "tone"},
+      {kDetune2Setting, "osc2.detune"},
+      {kDetune3Setting, "osc3.detune"},
+      {kLengthSetting, "length"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kSettings[c.id].name, c.name);
+}
+
+// A row's controls stand on its oscillator's window, as elements r of the
+// row arrays; everything else is on the main window.
+TEST(SettingsTable, EachSettingsMeaningMatchesItsControl) {
+  const Window windows[] = {Window::Main, Window::Osc2, Window::Osc3};
+  for (const SettingInfo& s : kSettings) {
+    SCOPED_TRACE(std::string(s.name));
+    switch (s.group) {
+      case SettingGroup::RowSwitch:
+      case SettingGroup::Multiply:
+      case SettingGroup::Divide:
+        EXPECT_EQ(s.window, windows[s.osc]);
+        EXPECT_EQ(s.index, s.row);
+        EXPECT_EQ(s.control, s.group == SettingGroup::RowSwitch  ? "ChkFm"
+                             : s.group == SettingGroup::Multiply ? "sliderFm"
+                                                                 : "sliderharmon");
+        break;
+      case SettingGroup::Envelope:
+      case SettingGroup::OscSwitch:
+        EXPECT_EQ(s.window, Window::Main);
+        EXPECT_EQ(s.row, -1);
+        EXPECT_EQ(s.index, s.osc);
+        break;
+      case SettingGroup::Tone:
+      case SettingGroup::Detune:
+      case SettingGroup::NoteLength:
+        EXPECT_EQ(s.window, Window::Main);
+        EXPECT_EQ(s.row, -1);
+        EXPECT_EQ(s.index, -1);
+        break;
+    }
+  }
+  EXPECT_EQ(kSettings[DetuneSetting(1)].control, "VScroll2");
+  EXPECT_EQ(kSettings[DetuneSetting(2)].control, "VScroll3");
 }
 
 struct ControlCase {

@@ -82,13 +82,12 @@ TEST(ModFactors, RowsAreNumberedOscillatorByOscillator) {
 
 TEST(ProgramState, FreshStateIsTheStartUpState) {
   const Sounds sounds;
-  const GlobalVar globalvar;
   EXPECT_EQ(sounds.tones, (OscTones{98, 98, 98}));
   EXPECT_EQ(sounds.noteLength, 22500);
   for (const SampleBuffer& buffer : sounds.sampleBuffers) {
     for (std::int16_t sample : buffer) ASSERT_EQ(sample, 0);
   }
-  for (double f : globalvar.modFactors.factor) EXPECT_EQ(f, 1.0);
+  for (double f : ModFactors{}.factor) EXPECT_EQ(f, 1.0);
   EXPECT_EQ(sounds.random, RandomGenerator());
 }
 

@@ -47,17 +47,17 @@ QString Blanks(int count) {
 
 class HelpDialogTest : public WindowTest {
  protected:
-  QLabel* HelpText(Dialog& dialog, int index) {
+  QLabel* HelpText(HelpDialog& dialog, int index) {
     const QByteArray name = QStringLiteral("Label2(%1)").arg(index).toLatin1();
     return Find<QLabel>(dialog, name.constData());
   }
 
   // Shows the main window, presses Help and waits for the help window to be
   // the active one.
-  Dialog* OpenHelp() {
+  HelpDialog* OpenHelp() {
     ShowAndActivate();
     Click("Cmdhelp");
-    Dialog* dialog = window->ExistingHelpDialog();
+    HelpDialog* dialog = window->ExistingHelp();
     EXPECT_NE(dialog, nullptr);
     if (dialog != nullptr) {
       EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -68,7 +68,7 @@ class HelpDialogTest : public WindowTest {
   static int HelpWindowCount() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      count += qobject_cast<Dialog*>(widget) != nullptr;
+      count += qobject_cast<HelpDialog*>(widget) != nullptr;
     }
     return count;
   }
@@ -79,7 +79,7 @@ class HelpDialogTest : public WindowTest {
 };
 
 TEST_F(HelpDialogTest, ShowsTheFiveHelpTextsExactly) {
-  Dialog& dialog = window->HelpDialog();
+  HelpDialog& dialog = window->Help();
   for (int i = 0; i < int(kHelpTexts.size()); ++i) {
     QLabel* label = HelpText(dialog, i);
     ASSERT_NE(label, nullptr) << i;
@@ -88,7 +88,7 @@ TEST_F(HelpDialogTest, ShowsTheFiveHelpTextsExactly) {
 }
 
 TEST_F(HelpDialogTest, HelpTextsKeepTheirRunsOfBlanks) {
-  Dialog& dialog = window->HelpDialog();
+  HelpDialog& dialog = window->Help();
   struct BlankRun {
     int text;
     QString before;
@@ -117,7 +117,7 @@ TEST_F(HelpDialogTest, HelpTextsKeepTheirRunsOfBlanks) {
 }
 
 TEST_F(HelpDialogTest, HelpTextsWrapAtWordsInsideAFrame) {
-  Dialog& dialog = window->HelpDialog();
+  HelpDialog& dialog = window->Help();
   for (int i = 0; i < int(kHelpTexts.size()); ++i) {
     QLabel* label = HelpText(dialog, i);
     ASSERT_NE(label, nullptr) << i;
@@ -132,11 +132,11 @@ TEST_F(HelpDialogTest, HelpTextsWrapAtWordsInsideAFrame) {
 TEST_F(HelpDialogTest, HelpShowsTheWindowActiveAndHidesKeyboardActive) {
   ShowAndActivate();
   ASSERT_TRUE(KeyboardActiveShown());
-  EXPECT_EQ(window->ExistingHelpDialog(), nullptr);
+  EXPECT_EQ(window->ExistingHelp(), nullptr);
 
   Click("Cmdhelp");
 
-  Dialog* dialog = window->ExistingHelpDialog();
+  HelpDialog* dialog = window->ExistingHelp();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -151,14 +151,14 @@ TEST_F(HelpDialogTest, HelpShowsTheWindowActiveAndHidesKeyboardActive) {
 }
 
 TEST_F(HelpDialogTest, HelpAgainBringsBackTheSameWindow) {
-  Dialog* dialog = OpenHelp();
+  HelpDialog* dialog = OpenHelp();
   ASSERT_NE(dialog, nullptr);
   Activate(*window);
   ASSERT_TRUE(KeyboardActiveShown());
 
   Click("Cmdhelp");
 
-  EXPECT_EQ(window->ExistingHelpDialog(), dialog);
+  EXPECT_EQ(window->ExistingHelp(), dialog);
   EXPECT_EQ(HelpWindowCount(), 1);
   EXPECT_TRUE(dialog->isVisible());
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
@@ -167,7 +167,7 @@ TEST_F(HelpDialogTest, HelpAgainBringsBackTheSameWindow) {
 
   // Pressed while the help window is already the active one.
   window->ShowHelp();
-  EXPECT_EQ(window->ExistingHelpDialog(), dialog);
+  EXPECT_EQ(window->ExistingHelp(), dialog);
   EXPECT_EQ(HelpWindowCount(), 1);
 }
 
@@ -183,7 +183,7 @@ struct LeaveCase {
 
 class HelpLeaveTest : public HelpDialogTest, public ::testing::WithParamInterface<LeaveCase> {
  protected:
-  void LeaveBy(Leave way, Dialog& dialog) {
+  void LeaveBy(Leave way, HelpDialog& dialog) {
     switch (way) {
       case Leave::Ok:
         Click(dialog, "OKButton");
@@ -201,19 +201,19 @@ class HelpLeaveTest : public HelpDialogTest, public ::testing::WithParamInterfac
 
 TEST_P(HelpLeaveTest, TheHelpWindowLeavesTheScreenAndHelpBringsItBack) {
   const LeaveCase& test = GetParam();
-  QPointer<Dialog> dialog = OpenHelp();
+  QPointer<HelpDialog> dialog = OpenHelp();
   ASSERT_NE(dialog, nullptr);
 
   LeaveBy(test.way, *dialog);
 
   if (test.destroyed) {
     // Gone from the main window at once, and deleted soon after.
-    EXPECT_EQ(window->ExistingHelpDialog(), nullptr);
+    EXPECT_EQ(window->ExistingHelp(), nullptr);
     DeleteClosedWindows();
     EXPECT_TRUE(dialog.isNull());
   } else {
     ASSERT_FALSE(dialog.isNull());
-    EXPECT_EQ(window->ExistingHelpDialog(), dialog.data());
+    EXPECT_EQ(window->ExistingHelp(), dialog.data());
     EXPECT_FALSE(dialog->isVisible());
   }
   EXPECT_EQ(HelpWindowCount(), test.destroyed ? 0 : 1);
@@ -222,7 +222,7 @@ TEST_P(HelpLeaveTest, TheHelpWindowLeavesTheScreenAndHelpBringsItBack) {
   // Help shows a help window again, a new one after the close box.
   Activate(*window);
   Click("Cmdhelp");
-  Dialog* again = window->ExistingHelpDialog();
+  HelpDialog* again = window->ExistingHelp();
   ASSERT_NE(again, nullptr);
   if (!test.destroyed) {
     EXPECT_EQ(again, dialog.data());
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HelpDialogTest, LetterKeysInTheHelpWindowMakeNoNote) {
   Find<TrackBar>("SliderLength")->setValue(100);
-  Dialog* dialog = OpenHelp();
+  HelpDialog* dialog = OpenHelp();
   ASSERT_NE(dialog, nullptr);
   output.ClearCalls();
 

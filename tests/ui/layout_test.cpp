@@ -113,7 +113,7 @@ class LayoutTest : public WindowTest {
       case On::Osc3:
         return window->Panel(2);
       case On::Help:
-        return window->HelpDialog();
+        return window->Help();
       case On::Main:
         break;
     }
@@ -159,7 +159,7 @@ TEST_F(LayoutTest, ThePanelsHaveTheirCaptionsSizesAndTitleBoxes) {
       {On::Osc3, 2, "FrmOsc3", "Oscilator3", 4695},
   };
   for (const PanelCase& test : cases) {
-    FrmOsc& panel = window->Panel(test.osc);
+    OscillatorPanel& panel = window->Panel(test.osc);
     EXPECT_EQ(panel.objectName(), test.objectName);
     EXPECT_EQ(panel.windowTitle(), test.caption) << test.objectName;
     EXPECT_EQ(panel.size(), twips.Size(test.clientWidth, 2775)) << test.objectName;
@@ -172,7 +172,7 @@ TEST_F(LayoutTest, ThePanelsHaveTheirCaptionsSizesAndTitleBoxes) {
 }
 
 TEST_F(LayoutTest, TheHelpWindowHasItsCaptionFixedSizeAndDarkGreyBackground) {
-  Dialog& dialog = window->HelpDialog();
+  HelpDialog& dialog = window->Help();
   EXPECT_EQ(dialog.objectName(), "Dialog");
   EXPECT_EQ(dialog.windowTitle(), "Vorix Help");
   const QSize client = twips.Size(5295, 6345);

@@ -18,6 +18,7 @@ namespace vorix::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class MainWindowTest : public WindowTest {
@@ -53,12 +54,12 @@ TEST_F(MainWindowTest, StartsInItsStartUpState) {
     EXPECT_EQ(Slider(("sliderFm" + index).c_str())->value(), 2) << row;
     EXPECT_EQ(Slider(("sliderharmon" + index).c_str())->value(), 2) << row;
   }
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
   EXPECT_EQ(window->ProgressWidthTwips(), 1.0f);
   EXPECT_TRUE(KeyboardActiveShown());
   EXPECT_EQ(window->ExistingPanel(1), nullptr);
   EXPECT_EQ(window->ExistingPanel(2), nullptr);
-  EXPECT_EQ(window->ExistingHelpDialog(), nullptr);
+  EXPECT_EQ(window->ExistingHelp(), nullptr);
   EXPECT_FALSE(Find<NotePicture>("Picture1")->ShowsWaveform());
   // The device is open with its three voices, and no note was made.
   EXPECT_THAT(startUpCalls,
@@ -70,15 +71,14 @@ TEST_F(MainWindowTest, StartsInItsStartUpState) {
 TEST_F(MainWindowTest, StartUpSetsTheLengthTonesAndFactorsItself) {
   // State left by an earlier window: the start-up sequence must not rely on
   // fresh values.
-  Sounds used;
-  used.noteLength = 700;
-  used.tones = {1, 2, 3};
-  GlobalVar usedGlobals;
-  usedGlobals.modFactors.at(1, 2) = 0.5;
-  Frmvorix second(used, usedGlobals, device, prompter, [] {});
-  EXPECT_EQ(used.noteLength, 22500);
-  EXPECT_EQ(used.tones, (OscTones{98, 98, 98}));
-  EXPECT_EQ(usedGlobals.modFactors, ModFactors{});
+  window.reset();
+  sounds.noteLength = 700;
+  sounds.tones = {1, 2, 3};
+  state.modFactors.at(1, 2) = 0.5;
+  MainWindow second(session, [] {});
+  EXPECT_EQ(sounds.noteLength, 22500);
+  EXPECT_EQ(sounds.tones, (OscTones{98, 98, 98}));
+  EXPECT_EQ(state.modFactors, ModFactors{});
 }
 
 TEST_F(MainWindowTest, ToneSlidersFollowTheToneRuleAndShowMinusSigns) {
@@ -105,11 +105,11 @@ TEST_F(MainWindowTest, SettingAValueItAlreadyHasRaisesNothing) {
   sounds.tones = {5, 6, 7};
   Slider("VScroll1")->setValue(98);
   EXPECT_EQ(sounds.tones, (OscTones{5, 6, 7}));
-  globalvar.modFactors.at(0, 0) = 0.5;
+  state.modFactors.at(0, 0) = 0.5;
   Box("ChkFm(0)")->SetValue(0);
-  EXPECT_EQ(globalvar.modFactors.at(0, 0), 0.5);
+  EXPECT_EQ(state.modFactors.at(0, 0), 0.5);
   Box("ChkFm(0)")->SetValue(1);
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
 }
 
 TEST_F(MainWindowTest, GenerateRendersPlaysAndEnablesReplay) {
@@ -187,8 +187,7 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhichFileAndWhy) {
   Click("cmdSavWav");
   ASSERT_EQ(prompter.notices.size(), 1u);
   EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
-  EXPECT_TRUE(prompter.notices[0].text.contains("cannot write osc1.wav: Permission denied"))
-      << prompter.notices[0].text.toStdString();
+  EXPECT_THAT(prompter.notices[0].text, HasSubstr("cannot write osc1.wav: Permission denied"));
 }
 
 struct KeyCase {
@@ -316,7 +315,7 @@ TEST_F(MainWindowTest, LettersMakeNoNoteWhileAQuestionIsOpen) {
   ShowAndActivate();
   Slider("SliderLength")->setValue(100);
   output.ClearCalls();
-  const auto question = MakeQuestionBox({QStringLiteral("Exit?"), QStringLiteral("Quit")});
+  const auto question = MakeQuestionBox({"Exit?", "Quit"});
   question->show();
   PressKey(Qt::Key_A);
   EXPECT_EQ(NotesMade(), 0);
@@ -336,7 +335,7 @@ TEST_F(MainWindowTest, HeldKeysMakeANoteForEveryRepeat) {
 TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheProgramInTheStateItLeft) {
   ShowAndActivate();
   Click("Play");
-  globalvar.modFactors.at(0, 1) = 0.25;
+  state.modFactors.at(0, 1) = 0.25;
   output.ClearCalls();
 
   prompter.Script({Answer::No});
@@ -352,9 +351,9 @@ TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheProgramInTheStateItLeft) {
     ASSERT_NE(window->ExistingPanel(osc), nullptr);
     EXPECT_FALSE(window->ExistingPanel(osc)->isVisible());
   }
-  ASSERT_NE(window->ExistingHelpDialog(), nullptr);
-  EXPECT_FALSE(window->ExistingHelpDialog()->isVisible());
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  ASSERT_NE(window->ExistingHelp(), nullptr);
+  EXPECT_FALSE(window->ExistingHelp()->isVisible());
+  EXPECT_EQ(state.modFactors, ModFactors{});
   EXPECT_TRUE(Enabled("Command1"));
   EXPECT_TRUE(Enabled("cmdSavWav"));
   EXPECT_THAT(output.Described(), ElementsAre("Stop v0", "Stop v1", "Stop v2", "OpenDefaultDevice",
@@ -404,18 +403,17 @@ TEST(SoundOffTest, TheUserIsToldOnceWhenNoSoundCanBeHeard) {
   TempFolder folder;
   CurrentFolder current(folder.path());
   const std::unique_ptr<AudioOutput> silent = MakeSilentOutput();
-  SoundDevice device(*silent);
-  Sounds sounds;
-  GlobalVar globalvar;
   ScriptedPrompter prompter;
-  Frmvorix window(sounds, globalvar, device, prompter, [] {});
+  std::ostringstream errors;
+  Session session(*silent, prompter, errors);
+  MainWindow window(session, [] {});
   EXPECT_THAT(prompter.notices, IsEmpty());  // not before the window is up
 
   window.show();
   QApplication::processEvents();
   ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_TRUE(prompter.notices[0].text.contains("cannot be heard"));
-  EXPECT_TRUE(prompter.notices[0].text.contains("Save .Wav"));
+  EXPECT_THAT(prompter.notices[0].text, HasSubstr("cannot be heard"));
+  EXPECT_THAT(prompter.notices[0].text, HasSubstr("Save .Wav"));
 
   // Notes are still made and saved; the user is not told again.
   window.Generate();
@@ -425,6 +423,31 @@ TEST(SoundOffTest, TheUserIsToldOnceWhenNoSoundCanBeHeard) {
   window.SaveWav();
   EXPECT_EQ(prompter.notices.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
+}
+
+// A device that cannot be opened, and the notes that then cannot be played,
+// reach the user once each, in the window and on the error stream.
+TEST(SoundOutputFailureTest, AFailedDeviceAndTheNotesThatFailAreToldOnce) {
+  TempFolder folder;
+  CurrentFolder current(folder.path());
+  RecordingOutput output;
+  output.FailCall("OpenDefaultDevice", 1, "no sound server");
+  ScriptedPrompter prompter;
+  std::ostringstream errors;
+  Session session(output, prompter, errors);
+  MainWindow window(session, [] {});
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  window.show();
+  QApplication::processEvents();
+  for (int k = 0; k < 3; ++k) window.Generate();
+  window.KeyDown(Qt::Key_A);
+
+  ASSERT_EQ(prompter.notices.size(), 2u);
+  EXPECT_EQ(prompter.notices[0].text, "The sound output could not be opened: no sound server");
+  EXPECT_EQ(prompter.notices[1].text, "The note could not be played: no sound device is open");
+  EXPECT_EQ(errors.str(),
+            "vorix: The sound output could not be opened: no sound server\n"
+            "vorix: The note could not be played: no sound device is open\n");
 }
 
 TEST_F(MainWindowTest, NoNoticeWhenTheSoundDeviceIsReal) {

@@ -14,7 +14,7 @@ namespace vorix::testing {
 namespace {
 
 TEST(MessageBoxTest, AQuestionHasTheStopIconYesAndNoWithNoAsTheDefault) {
-  const auto box = MakeQuestionBox({QStringLiteral("Exit?"), QStringLiteral("Quit")});
+  const auto box = MakeQuestionBox({"Exit?", "Quit"});
   EXPECT_EQ(box->text(), "Exit?");
   EXPECT_EQ(box->windowTitle(), "Quit");
   EXPECT_EQ(box->icon(), QMessageBox::Critical);
@@ -27,7 +27,7 @@ TEST(MessageBoxTest, AQuestionHasTheStopIconYesAndNoWithNoAsTheDefault) {
 TEST(MessageBoxTest, ReturnAndEscapeBothAnswerNo) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     const auto box = MakeQuestionBox(
-        {QStringLiteral("Save Over previous sound?"), QStringLiteral("this will save as .wav")});
+        {"Save Over previous sound?", "this will save as .wav"});
     box->show();
     QTest::keyClick(box.get(), key);
     EXPECT_EQ(box->clickedButton(), box->button(QMessageBox::No)) << key;
@@ -35,8 +35,7 @@ TEST(MessageBoxTest, ReturnAndEscapeBothAnswerNo) {
 }
 
 TEST(MessageBoxTest, NoticesShowTheirTextWithOk) {
-  const auto warning = MakeNoticeBox({NoticeKind::Warning, QStringLiteral("Save .Wav"),
-                                      QStringLiteral("cannot write osc1.wav: No space")});
+  const auto warning = MakeNoticeBox({NoticeKind::Warning, "Save .Wav", "cannot write osc1.wav: No space"});
   EXPECT_EQ(warning->icon(), QMessageBox::Warning);
   EXPECT_EQ(warning->standardButtons(), QMessageBox::Ok);
   EXPECT_EQ(warning->text(), "cannot write osc1.wav: No space");
@@ -44,15 +43,15 @@ TEST(MessageBoxTest, NoticesShowTheirTextWithOk) {
   EXPECT_EQ(MakeNoticeBox({NoticeKind::Information, {}, {}})->icon(), QMessageBox::Information);
 }
 
-FileChoice PresetChoice(FileChoice::Purpose purpose, const QString& title) {
-  return {purpose, title, QStringLiteral("Files (*.bob)"), QStringLiteral("bob"), QString()};
+FileChoice PresetChoice(FileChoice::Purpose purpose, const std::string& title) {
+  return {purpose, title, "Files (*.bob)", "bob", {}};
 }
 
 TEST(FileDialogTest, IsSetAsTheCommandAsks) {
   for (const auto purpose : {FileChoice::Purpose::Open, FileChoice::Purpose::Save}) {
     const bool open = purpose == FileChoice::Purpose::Open;
     const auto dialog =
-        MakeFileDialog(PresetChoice(purpose, open ? QStringLiteral("Open Preset") : "Save Preset"));
+        MakeFileDialog(PresetChoice(purpose, open ? "Open Preset" : "Save Preset"));
     EXPECT_EQ(dialog->objectName(), "cdlFiles");
     EXPECT_EQ(dialog->windowTitle(), open ? "Open Preset" : "Save Preset");
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Files (*.bob)")});
@@ -97,7 +96,7 @@ TEST(FileDialogTest, StartsFromTheNameChosenLast) {
   const QString last = QString::fromStdString((folder / "last.bob").string());
   std::ofstream(folder / "last.bob") << "x";
   FileChoice choice = PresetChoice(FileChoice::Purpose::Open, "Open Preset");
-  choice.fileName = last;
+  choice.fileName = last.toStdString();
   const auto dialog = MakeFileDialog(choice);
   EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(folder.path().string()));
   EXPECT_EQ(dialog->selectedFiles(), QStringList{last});

@@ -83,7 +83,7 @@ TEST_F(PanelsTest, PanelButtonsShowTheirPanelWhateverTheSwitches) {
 TEST_F(PanelsTest, TheFirstNoteCreatesThePanelsHiddenWithTheirStartValues) {
   window->Generate();
   for (int osc : {1, 2}) {
-    FrmOsc* panel = window->ExistingPanel(osc);
+    OscillatorPanel* panel = window->ExistingPanel(osc);
     ASSERT_NE(panel, nullptr) << osc;
     EXPECT_FALSE(panel->isVisible()) << osc;
     for (int row = 0; row < kRowsPerOscillator; ++row) {
@@ -103,7 +103,7 @@ TEST_F(PanelsTest, SettingsSurviveHideAndShowButNotTheCloseBox) {
   window->SetControlValue(RowSwitchSetting(1, 3), 1);
   window->SetControlValue(MultiplySetting(1, 3), 9);
   window->SetControlValue(DivideSetting(2, 4), 16);
-  FrmOsc* first = window->ExistingPanel(1);
+  OscillatorPanel* first = window->ExistingPanel(1);
 
   prompter.Script({Answer::No});
   Click("CmdExit");
@@ -127,13 +127,13 @@ TEST_F(PanelsTest, ARowSwitchOnAPanelResetsTheFactorsAndNothingElse) {
   window->ShowPanel(2);
   const Patch before = window->CurrentPatch();
   const OscTones tones = sounds.tones;
-  globalvar.modFactors.at(0, 0) = 0.5;
-  globalvar.modFactors.at(2, 4) = -0.25;
+  state.modFactors.at(0, 0) = 0.5;
+  state.modFactors.at(2, 4) = -0.25;
   output.ClearCalls();
 
   QTest::mouseClick(window->ExistingPanel(2)->Rows().ChkFm[4], Qt::LeftButton);
 
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
   Patch expected = before;
   expected.rows[2][4].on = 1;
   EXPECT_EQ(window->CurrentPatch(), expected);
@@ -148,10 +148,10 @@ TEST_F(PanelsTest, ClosingAPanelLeavesNoFactorOfItsRowsBehind) {
   window->SetControlValue(MultiplySetting(1, 1), 3);
   window->SetControlValue(DivideSetting(1, 1), 7);
   window->Generate();
-  ASSERT_NE(globalvar.modFactors.at(1, 1), 1.0);
+  ASSERT_NE(state.modFactors.at(1, 1), 1.0);
 
   window->ExistingPanel(1)->close();
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
 
   // The next note of oscillator 2, all of whose rows now show off, is the
   // plain note.
@@ -159,36 +159,36 @@ TEST_F(PanelsTest, ClosingAPanelLeavesNoFactorOfItsRowsBehind) {
   Sounds plain;
   plain.tones = sounds.tones;
   plain.noteLength = sounds.noteLength;
-  GlobalVar fresh;
+  ModFactors fresh;
   RenderNote(Patch{}, plain, fresh);
   EXPECT_EQ(sounds.sampleBuffers[1], plain.sampleBuffers[1]);
 }
 
 TEST_F(PanelsTest, PanelTwoLosingTheFocusItselfResetsTheFactors) {
   for (int osc : {1, 2}) {
-    FrmOsc& panel = window->Panel(osc);
+    OscillatorPanel& panel = window->Panel(osc);
     window->ShowPanel(osc);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     // Focus moving between the panel's controls is no loss of the panel's
     // own focus.
     panel.Rows().sliderFm[1]->setFocus();
-    globalvar.modFactors.at(osc, 0) = 0.5;
+    state.modFactors.at(osc, 0) = 0.5;
     panel.Rows().sliderFm[2]->setFocus();
-    EXPECT_EQ(globalvar.modFactors.at(osc, 0), 0.5);
+    EXPECT_EQ(state.modFactors.at(osc, 0), 0.5);
 
     panel.setFocus();
     panel.Rows().sliderFm[0]->setFocus();
     if (osc == 1) {
-      EXPECT_EQ(globalvar.modFactors, ModFactors{});
+      EXPECT_EQ(state.modFactors, ModFactors{});
     } else {
-      EXPECT_EQ(globalvar.modFactors.at(osc, 0), 0.5);  // panel 3 has no such rule
+      EXPECT_EQ(state.modFactors.at(osc, 0), 0.5);  // panel 3 has no such rule
     }
   }
 }
 
 TEST_F(PanelsTest, LetterKeysOnAnActivePanelMakeNoNote) {
   window->ShowPanel(1);
-  FrmOsc& panel = *window->ExistingPanel(1);
+  OscillatorPanel& panel = *window->ExistingPanel(1);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
   panel.Rows().sliderFm[0]->setFocus();
   output.ClearCalls();

@@ -37,19 +37,17 @@ std::vector<SettingId> UncarriedSettings() {
 
 class PresetsTest : public WindowTest {
  protected:
-  QString File(const std::string& name) const {
-    return QString::fromStdString((folder / name).string());
-  }
-  QString WritePresetFile(const std::string& name, const std::string& text) const {
+  std::string File(const std::string& name) const { return (folder / name).string(); }
+  std::string WritePresetFile(const std::string& name, const std::string& text) const {
     WriteBytes(folder / name, text);
     return File(name);
   }
 
-  void OpenFile(const QString& file) {
+  void OpenFile(const std::string& file) {
     prompter.ScriptFiles({file});
     Click("CmdLoad");
   }
-  void SaveAs(const QString& file) {
+  void SaveAs(const std::string& file) {
     prompter.ScriptFiles({file});
     Click("CmdSave");
   }
@@ -82,15 +80,15 @@ class PresetsTest : public WindowTest {
     ASSERT_EQ(prompter.notices.size(), 1u);
     EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
     EXPECT_EQ(prompter.notices[0].title, title);
-    EXPECT_EQ(prompter.notices[0].text.toStdString(), text);
+    EXPECT_EQ(prompter.notices[0].text, text);
   }
-  void ExpectNotLoaded(const QString& file, const std::string& reason) {
+  void ExpectNotLoaded(const std::string& file, const std::string& reason) {
     ExpectWarning("Open Preset",
-                  "The preset was not loaded: cannot load " + file.toStdString() + ": " + reason);
+                  "The preset was not loaded: cannot load " + file + ": " + reason);
   }
-  void ExpectNotSaved(const QString& file, const std::string& reason) {
+  void ExpectNotSaved(const std::string& file, const std::string& reason) {
     ExpectWarning("Save Preset",
-                  "The preset was not saved: cannot write " + file.toStdString() + ": " + reason);
+                  "The preset was not saved: cannot write " + file + ": " + reason);
   }
 
   // Whether anything was played since the log was cleared.
@@ -109,7 +107,7 @@ TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
   EXPECT_EQ(choice.title, "Save Preset");
   EXPECT_EQ(choice.filter, "Files (*.bob)");
   EXPECT_EQ(choice.defaultSuffix, "bob");
-  EXPECT_TRUE(choice.fileName.isEmpty());
+  EXPECT_TRUE(choice.fileName.empty());
   EXPECT_THAT(prompter.questions, IsEmpty());
   EXPECT_THAT(prompter.notices, IsEmpty());
   EXPECT_EQ(NotesMade(), 0);
@@ -136,7 +134,7 @@ TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
 }
 
 TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
-  const QString file = WritePresetFile("tone.bob", PresetLine({{1, "16"},
+  const std::string file = WritePresetFile("tone.bob", PresetLine({{1, "16"},
                                                                {10, "1"},
                                                                {11, "1"},
                                                                {20, "1"},
@@ -166,7 +164,7 @@ TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
 }
 
 TEST_F(PresetsTest, OpenMakesTheNoteVorixRenderMakesFromThePreset) {
-  const QString file = WritePresetFile("rich.bob", PresetLine({{2, "3"},
+  const std::string file = WritePresetFile("rich.bob", PresetLine({{2, "3"},
                                                                {7, "4"},
                                                                {12, "1"},
                                                                {14, "1"},
@@ -183,7 +181,7 @@ TEST_F(PresetsTest, OpenMakesTheNoteVorixRenderMakesFromThePreset) {
   Click("cmdSavWav");
 
   TempFolder rendered;
-  const std::string fileArg = file.toStdString();
+  const std::string& fileArg = file;
   const std::string outArg = rendered.path().string();
   const std::vector<std::string_view> args = {"--preset", fileArg, "--out", outArg};
   const ParsedCommandLine parsed = ParseRenderArguments(args);
@@ -209,20 +207,20 @@ TEST_F(PresetsTest, OpenSwitchingARowOffResetsTheFactorsBeforeTheNote) {
   window->SetControlValue(RowSwitchSetting(0, 0), 1);
   window->SetControlValue(MultiplySetting(0, 0), 3);
   Click("Play");
-  ASSERT_NE(globalvar.modFactors.at(0, 0), 1.0);  // the row left its factor behind
+  ASSERT_NE(state.modFactors.at(0, 0), 1.0);  // the row left its factor behind
 
   OpenFile(WritePresetFile("rows off.bob", kStartPresetLine));
 
   // The note is the one a fresh program makes with these settings.
   Sounds fresh;
-  GlobalVar freshGlobals;
-  RenderNote(Patch{}, fresh, freshGlobals);
+  ModFactors freshFactors;
+  RenderNote(Patch{}, fresh, freshFactors);
   EXPECT_EQ(sounds.sampleBuffers[0], fresh.sampleBuffers[0]);
   EXPECT_EQ(NotesMade(), 2);
 }
 
 TEST_F(PresetsTest, OpenAndNewBeforeAnySaveSwitchRowsFourAndFiveOffAndZeroTheEnvelopes) {
-  const QString file = WritePresetFile("start.bob", kStartPresetLine);
+  const std::string file = WritePresetFile("start.bob", kStartPresetLine);
   WriteBytes(folder / "reset.bob", kStartPresetLine);
   for (const char* command : {"CmdLoad", "CmdReset"}) {
     SCOPED_TRACE(command);
@@ -234,13 +232,13 @@ TEST_F(PresetsTest, OpenAndNewBeforeAnySaveSwitchRowsFourAndFiveOffAndZeroTheEnv
 }
 
 TEST_F(PresetsTest, OpenTakesTheUncarriedValuesFromTheLastSaveEvenWhenItWasCancelled) {
-  const QString other = WritePresetFile("other.bob", PresetLine({{43, "300"}}));
+  const std::string other = WritePresetFile("other.bob", PresetLine({{43, "300"}}));
   for (const bool cancelled : {false, true}) {
     SCOPED_TRACE(cancelled ? "cancelled" : "saved");
     const int check = cancelled ? 2 : 1;
     const int envelope = cancelled ? 1234 : 700;
     SetUncarried(check, envelope);
-    prompter.ScriptFiles({cancelled ? std::nullopt : std::optional<QString>(File("saved.bob"))});
+    prompter.ScriptFiles({cancelled ? std::nullopt : std::optional<std::string>(File("saved.bob"))});
     Click("CmdSave");
     SetUncarried(0, 100);
 
@@ -278,7 +276,7 @@ TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Patch before = window->CurrentPatch();
-    const QString file = WritePresetFile(c.name, c.content);
+    const std::string file = WritePresetFile(c.name, c.content);
     output.ClearCalls();
     prompter.notices.clear();
 
@@ -372,7 +370,7 @@ TEST_F(PresetsTest, NewRestoresResetBobWithoutANote) {
   EXPECT_EQ(sounds.noteLength, 1000);
   EXPECT_THAT(ReadOuts(), ElementsAre("200", "200", "195"));
   EXPECT_TRUE(PanelShown(2));
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
   // Stops and reopens the device, and plays nothing.
   const std::vector<std::string> calls = output.Described();
   ASSERT_GE(calls.size(), 4u);
@@ -389,10 +387,10 @@ TEST_F(PresetsTest, NewResetsTheFactorsEvenWhenNoRowSwitchChanges) {
   window->SetControlValue(RowSwitchSetting(0, 0), 1);
   window->SetControlValue(MultiplySetting(0, 0), 3);
   Click("Play");
-  ASSERT_NE(globalvar.modFactors.at(0, 0), 1.0);
+  ASSERT_NE(state.modFactors.at(0, 0), 1.0);
   Click("CmdReset");
   ASSERT_EQ(window->ControlValue(RowSwitchSetting(0, 0)), 1);
-  EXPECT_EQ(globalvar.modFactors, ModFactors{});
+  EXPECT_EQ(state.modFactors, ModFactors{});
 }
 
 TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
@@ -425,7 +423,7 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
 
 TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
   window->SetControlValue(kToneSetting, 640);
-  SaveAs(QStringLiteral("reset.bob"));
+  SaveAs("reset.bob");
   window->SetControlValue(kToneSetting, 100);
   Click("CmdReset");
   EXPECT_EQ(window->ControlValue(kToneSetting), 640);

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
 #include "audio/sound_device.h"
 #include "recording_output.h"
 #include "scripted_prompter.h"
+#include "session/session.h"
 #include "synth/program_state.h"
 #include "temp_folder.h"
 #include "ui/help_dialog.h"
@@ -22,26 +25,12 @@
 
 namespace vorix::testing {
 
-// Makes a folder the current one for as long as it lives.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 // A freshly started program: the main window over a recording output, with
 // scripted answers, in a temporary current folder.
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    window =
-        std::make_unique<Frmvorix>(sounds, globalvar, device, prompter, [this] { ++endRequests; });
+    window = std::make_unique<MainWindow>(session, [this] { ++endRequests; });
     startUpCalls = output.Described();
     output.ClearCalls();
   }
@@ -100,7 +89,7 @@ class WindowTest : public ::testing::Test {
 
   // Whether the panel of oscillator 2 or 3 (osc 1 or 2) exists and shows.
   bool PanelShown(int osc) const {
-    const FrmOsc* panel = window->ExistingPanel(osc);
+    const OscillatorPanel* panel = window->ExistingPanel(osc);
     return panel != nullptr && panel->isVisible();
   }
 
@@ -117,12 +106,14 @@ class WindowTest : public ::testing::Test {
   TempFolder folder;
   CurrentFolder current{folder.path()};
   RecordingOutput output;
-  SoundDevice device{output};
-  Sounds sounds;
-  GlobalVar globalvar;
   ScriptedPrompter prompter;
+  std::ostringstream errors;
+  Session session{output, prompter, errors};
+  ProgramState& state = session.state();
+  Sounds& sounds = state.sounds;
+  SoundDevice& device = session.device();
   int endRequests = 0;
-  std::unique_ptr<Frmvorix> window;
+  std::unique_ptr<MainWindow> window;
   // What the start-up sequence asked of the output; the log starts empty.
   std::vector<std::string> startUpCalls;
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "audio/sound_device.h"
+#include "session/program_view.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
 #include "synth/status.h"
@@ -10,31 +11,11 @@
 
 namespace vorix {
 
-// What a window shows of a note while it is made and played.
-class NoteView {
- public:
-  virtual void ShowTones(const OscTones& tones) = 0;
-  virtual void SetProgressWidth(float widthTwips) = 0;
-  // Enables Save .Wav, then Play.
-  virtual void EnableReplay() = 0;
-
- protected:
-  ~NoteView() = default;
-};
-
-// A view that shows nothing, for notes made without a window.
-class NoNoteView final : public NoteView {
- public:
-  void ShowTones(const OscTones&) override {}
-  void SetProgressWidth(float) override {}
-  void EnableReplay() override {}
-};
-
 // Makes one note from the settings: new voice buffers, tone2 and tone3 from
 // the stored tone1 and the detunes, the read-outs, the render, then
 // Playsound. A failure to get the voice buffers ends it before any sample is
 // computed.
-Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar, SoundDevice& device,
+Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, SoundDevice& device,
                      NoteView& view);
 
 // Enables the replay buttons, writes the last note into the voice buffers at

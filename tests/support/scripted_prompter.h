@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "ui/prompter.h"
+#include "session/prompter.h"
 
 namespace vorix::testing {
 
@@ -21,7 +23,7 @@ class ScriptedPrompter final : public Prompter {
   Answer Ask(const Question& question) override {
     questions.push_back(question);
     if (answers_.empty()) {
-      ADD_FAILURE() << "unexpected question: " << question.prompt.toStdString();
+      ADD_FAILURE() << "unexpected question: " << question.prompt;
       return Answer::No;
     }
     const Answer answer = answers_.front();
@@ -32,17 +34,17 @@ class ScriptedPrompter final : public Prompter {
   void Tell(const Notice& notice) override { notices.push_back(notice); }
 
   // Each entry is the file the user picks, or nothing for a cancel.
-  void ScriptFiles(std::initializer_list<std::optional<QString>> files) {
+  void ScriptFiles(std::initializer_list<std::optional<std::string>> files) {
     files_.insert(files_.end(), files.begin(), files.end());
   }
 
-  std::optional<QString> ChooseFile(const FileChoice& choice) override {
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override {
     fileChoices.push_back(choice);
     if (files_.empty()) {
-      ADD_FAILURE() << "unexpected file dialog: " << choice.title.toStdString();
+      ADD_FAILURE() << "unexpected file dialog: " << choice.title;
       return std::nullopt;
     }
-    const std::optional<QString> file = files_.front();
+    const std::optional<std::string> file = files_.front();
     files_.pop_front();
     return file;
   }
@@ -55,7 +57,7 @@ class ScriptedPrompter final : public Prompter {
 
  private:
   std::deque<Answer> answers_;
-  std::deque<std::optional<QString>> files_;
+  std::deque<std::optional<std::string>> files_;
 };
 
 }  // namespace vorix::testing

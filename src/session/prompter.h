@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <string>
 
 namespace vorix {
 
 // A question with Yes and No, asked with the stop icon and No as the default
 // answer.
 struct Question {
-  QString prompt;
-  QString title;
+  std::string prompt;
+  std::string title;
 };
 
 enum class Answer { Yes, No };
@@ -19,8 +19,8 @@ enum class NoticeKind { Information, Warning };
 // A message the user only acknowledges.
 struct Notice {
   NoticeKind kind = NoticeKind::Information;
-  QString title;
-  QString text;
+  std::string title;
+  std::string text;
 };
 
 // How the file dialog is set when it is shown. Open accepts an existing file
@@ -29,10 +29,10 @@ struct Notice {
 struct FileChoice {
   enum class Purpose { Open, Save };
   Purpose purpose = Purpose::Open;
-  QString title;
-  QString filter;         // e.g. "Files (*.bob)"
-  QString defaultSuffix;  // without the dot
-  QString fileName;
+  std::string title;
+  std::string filter;         // e.g. "Files (*.bob)"
+  std::string defaultSuffix;  // without the dot
+  std::string fileName;       // in the system's encoding of file names
 };
 
 // Everything that waits for the user goes through here, so that tests can
@@ -45,7 +45,7 @@ class Prompter {
   virtual void Tell(const Notice& notice) = 0;
   // The full path of the file chosen, or nothing when the user cancels.
   // Replacing an existing file is not confirmed here.
-  virtual std::optional<QString> ChooseFile(const FileChoice& choice) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
 };
 
 }  // namespace vorix

@@ -1,16 +1,17 @@
-#include "audio/note_commands.h"
+#include "session/note_commands.h"
 
 #include "synth/renderer.h"
 
 namespace vorix {
 
-Status Generatesound(const Patch& patch, Sounds& sounds, GlobalVar& globalvar, SoundDevice& device,
+Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, SoundDevice& device,
                      NoteView& view) {
   if (Status status = device.RenewVoiceBuffers(); !status) return status;
   NoteStartTones(sounds.tones, patch);
   view.ShowTones(sounds.tones);
-  RenderNote(patch, sounds, globalvar,
-             [&view](float widthTwips) { view.SetProgressWidth(widthTwips); });
+  RenderNote(patch, sounds, factors, [&view](std::int32_t sample, std::int32_t noteLength) {
+    view.ShowProgress(sample, noteLength);
+  });
   return Playsound(patch, sounds, device, view);
 }
 

@@ -102,7 +102,7 @@ TEST_P(FailedVoiceCreationTest, LeavesTheNoteStateAndTheViewUntouched) {
   ASSERT_TRUE(rig.device.Initialisesound());
   for (auto& buffer : rig.sounds.sampleBuffers) buffer.fill(123);
   const Sounds before = rig.sounds;
-  const GlobalVar globalBefore = rig.globalvar;
+  const ModFactors factorsBefore = rig.factors;
   rig.output.ClearCalls();
   rig.output.FailCall("CreateSoundBuffer", GetParam(), "no voice");
 
@@ -111,7 +111,7 @@ TEST_P(FailedVoiceCreationTest, LeavesTheNoteStateAndTheViewUntouched) {
   EXPECT_EQ(rig.sounds.sampleBuffers, before.sampleBuffers);
   EXPECT_EQ(rig.sounds.tones, before.tones);
   EXPECT_EQ(rig.sounds.random, before.random);
-  EXPECT_EQ(rig.globalvar.modFactors, globalBefore.modFactors);
+  EXPECT_EQ(rig.factors, factorsBefore);
   EXPECT_EQ(rig.view.progressReports, 0);
   for (const std::string& entry : rig.Log()) {
     EXPECT_TRUE(entry.starts_with("CreateSoundBuffer") || entry.starts_with("Release")) << entry;

@@ -1,4 +1,4 @@
-#include "audio/note_commands.h"
+#include "session/note_commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,184 @@
+#include "session/session.h"
+
+#include <ostream>
+
+#include "audio/voice_mix.h"
+#include "audio/wav_file.h"
+#include "session/note_commands.h"
+#include "synth/key_map.h"
+#include "synth/setting_change.h"
+
+namespace vorix {
+namespace {
+
+Status Failed(const std::string& what, const Status& status) {
+  return Status::Error(what + ": " + status.message());
+}
+
+constexpr const char* kNoteFailed = "The note could not be played";
+constexpr const char* kOutputFailed = "The sound output could not be opened";
+
+}  // namespace
+
+Session::Session(AudioOutput& output, Prompter& prompter, std::ostream& errors)
+    : device_(output),
+      prompter_(prompter),
+      errors_(errors),
+      ownControls_([this](SettingId id) { ControlChanged(id); }),
+      controls_(&ownControls_),
+      view_(&noView_) {}
+
+void Session::Attach(SettingControls& controls, ProgramView& view) {
+  controls_ = &controls;
+  view_ = &view;
+}
+
+void Session::Detach() {
+  controls_ = &ownControls_;
+  view_ = &noView_;
+}
+
+Status Session::StartUp() {
+  Sounds& sounds = state_.sounds;
+  sounds.noteLength = StartValue(kLengthSetting);
+  controls_->SetControlValue(kLengthSetting, StartValue(kLengthSetting));
+  ResetModFactors(state_.modFactors);
+  const auto startTone = static_cast<std::int16_t>(StartValue(kToneSetting));
+  sounds.tones = {startTone, startTone, startTone};
+  // VScroll2 and VScroll3 still hold their created-with values while the tone
+  // moves, so the detuned pitches pass through other values on the way.
+  for (SettingId id : {kToneSetting, kDetune2Setting, kDetune3Setting}) {
+    controls_->SetControlValue(id, StartValue(id));
+  }
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    controls_->SetControlValue(EnvelopeSetting(osc), StartValue(EnvelopeSetting(osc)));
+  }
+  // Only the first three Multiply sliders are set; the rest are created at
+  // their start value.
+  for (int row = 0; row < 3; ++row) {
+    controls_->SetControlValue(MultiplySetting(0, row), StartValue(MultiplySetting(0, row)));
+  }
+  if (Status status = device_.Initialisesound(); !status) return Failed(kOutputFailed, status);
+  return Status::Ok();
+}
+
+Patch Session::CurrentPatch() {
+  Patch patch;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    vorix::SetSetting(patch, id, controls_->ControlValue(id));
+  }
+  return patch;
+}
+
+void Session::ControlChanged(SettingId id) {
+  const SettingInfo& info = kSettings[id];
+  // The follow-ups read only the main window's tone and length sliders, so
+  // no panel needs to be made for them.
+  Patch patch;
+  for (SettingId read : {kToneSetting, kDetune2Setting, kDetune3Setting, kLengthSetting}) {
+    vorix::SetSetting(patch, read, controls_->ControlValue(read));
+  }
+  SettingChanged(id, patch, state_.sounds, state_.modFactors);
+  if (info.group == SettingGroup::Tone || info.group == SettingGroup::Detune) {
+    view_->ShowTones(state_.sounds.tones);
+  }
+  if (info.group == SettingGroup::OscSwitch) {
+    // Every checked panel comes up, oscillator 3's last.
+    for (int osc = 1; osc < kOscillatorCount; ++osc) {
+      if (IsOn(controls_->ControlValue(OscSwitchSetting(osc)))) view_->ShowPanel(osc);
+    }
+  }
+}
+
+void Session::PanelClosed(int) {
+  // The rows go with the panel and a new one starts with all rows off, so no
+  // factor they left may scale the oscillator's later notes.
+  ResetModFactors(state_.modFactors);
+}
+
+void Session::PanelLostFocus() {
+  ResetModFactors(state_.modFactors);
+}
+
+Status Session::ShowWhatIsHeard(const Patch& patch, const Status& played) {
+  view_->ShowHeard(MixVoices(device_, patch));
+  if (!played) return Failed(kNoteFailed, played);
+  return Status::Ok();
+}
+
+Status Session::MakeNote() {
+  const Patch patch = CurrentPatch();
+  const Status made = Generatesound(patch, state_.sounds, state_.modFactors, device_, *view_);
+  // A note that fails to start still shows: the picture shows what plays.
+  return ShowWhatIsHeard(patch, made);
+}
+
+Status Session::Generate() {
+  view_->ShowTones(state_.sounds.tones);
+  return MakeNote();
+}
+
+Status Session::Replay() {
+  const Patch patch = CurrentPatch();
+  return ShowWhatIsHeard(patch, Playsound(patch, state_.sounds, device_, *view_));
+}
+
+Status Session::PressKey(int keyCode) {
+  const std::optional<int> pitch = KeyPitch(keyCode);
+  if (!pitch) return Status::Ok();
+  state_.sounds.tones.tone1 = static_cast<std::int16_t>(*pitch);
+  controls_->SetControlValue(kToneSetting, *pitch);
+  return Generate();
+}
+
+Status Session::SaveWav() {
+  if (prompter_.Ask({"Save Over previous sound?", "this will save as .wav"}) != Answer::Yes) {
+    return Status::Ok();
+  }
+  if (Status status = SaveNoteFiles({}); !status) return Failed("The sound was not saved", status);
+  return Status::Ok();
+}
+
+Status Session::SaveNoteFiles(const std::filesystem::path& folder,
+                              const std::optional<std::filesystem::path>& mixFile) {
+  const Patch patch = CurrentPatch();
+  if (Status status = Savesound(patch, state_.sounds, device_, folder); !status) return status;
+  if (mixFile) return WriteWavFile(*mixFile, MixVoices(device_, patch));
+  return Status::Ok();
+}
+
+bool Session::Exit() {
+  view_->HideForExit();
+  Status stopped = device_.StopVoices();
+  Status opened = device_.Initialisesound();
+  ResetModFactors(state_.modFactors);
+  TellOnce(!stopped ? Failed(kOutputFailed, stopped) : !opened ? Failed(kOutputFailed, opened)
+                                                                : Status::Ok());
+  return prompter_.Ask({"Exit?", "Quit"}) == Answer::Yes;
+}
+
+void Session::Tell(const std::string& command, const Status& status) {
+  if (status) return;
+  prompter_.Tell({NoticeKind::Warning, command, status.message()});
+  errors_ << "vorix: " << status.message() << std::endl;
+}
+
+void Session::TellOnce(const Status& status) {
+  if (status) {
+    lastToldFailure_.clear();
+    return;
+  }
+  if (status.message() == lastToldFailure_) return;
+  lastToldFailure_ = status.message();
+  Tell("Sound output", status);
+}
+
+void Session::TellAboutSoundOutput() {
+  if (toldSoundOff_ || !device_.SoundIsOff()) return;
+  toldSoundOff_ = true;
+  prompter_.Tell({NoticeKind::Information, "No sound output",
+                  "No sound output could be opened, so notes cannot be heard. "
+                  "They are still made, and Save .Wav still saves them."});
+}
+
+}  // namespace vorix

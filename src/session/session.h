@@ -1,0 +1,138 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "audio/sound_device.h"
+#include "presets/preset_record.h"
+#include "session/headless_controls.h"
+#include "session/program_view.h"
+#include "session/prompter.h"
+#include "synth/patch.h"
+#include "synth/program_state.h"
+#include "synth/setting_controls.h"
+#include "synth/status.h"
+#include "synth/tone_model.h"
+
+namespace vorix {
+
+// The state of one running program besides the settings, which the controls
+// hold. A default-constructed one is the state of a freshly started program.
+struct ProgramState {
+  Sounds sounds;  // pitches, note length, sample buffers, random generator
+  ModFactors modFactors;
+  PresetRecord presetRecord;  // empty until a preset is saved or read
+  // The file dialog of the preset commands; it keeps the name chosen last.
+  FileChoice fileDialog;
+};
+
+// One running program and its commands. The windows and vorix-render both
+// drive it: they forward the user's actions here and show what it tells its
+// view. It reads and sets the settings through the controls, and every change
+// of a control's value, by the user or by a command, comes back through
+// ControlChanged so that its follow-up runs. Questions and file dialogs go
+// through the prompter.
+//
+// Each command returns its outcome; Tell passes a failure on to the user.
+class Session {
+ public:
+  // A program without windows: the session holds the settings itself and
+  // shows nothing.
+  Session(AudioOutput& output, Prompter& prompter, std::ostream& errors);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The windows that hold the settings and show the commands, from now on;
+  // Detach goes back to the session's own settings.
+  void Attach(SettingControls& controls, ProgramView& view);
+  void Detach();
+
+  // The start-up of the main window, once its controls exist: the note
+  // length, the modulator factors, the pitches and the sliders take their
+  // start values, then the sound device is opened. Makes no note. A window
+  // tells a failure once it is up.
+  Status StartUp();
+
+  // Generate: the read-outs, then the note is made and played.
+  Status Generate();
+  // Play: the last note again, at the current note length.
+  Status Replay();
+  // Save .Wav: asks first; on Yes the switched-on oscillators are saved as
+  // osc1.wav..osc3.wav in the current folder. No is no failure.
+  Status SaveWav();
+  // The note's files without the question: osc1.wav..osc3.wav of the
+  // switched-on oscillators in the folder (the current one when empty), and
+  // the one-second mix of them when a mix file is named.
+  Status SaveNoteFiles(const std::filesystem::path& folder,
+                       const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+  // A letter key: a key of the key map sets the tone and makes a note; any
+  // other key does nothing.
+  Status PressKey(int keyCode);
+
+  // New: stops the voices, opens the sound device again, resets the
+  // modulator factors and applies "reset.bob" from the current folder, or the
+  // start values where it is missing or cannot be used. Makes no note.
+  Status New();
+  // Open Preset: a preset file chosen in the file dialog is applied and a
+  // note is made with it. A cancel is no failure.
+  Status OpenPreset();
+  // The same without the dialog.
+  Status OpenPresetFile(const std::filesystem::path& file);
+  // Save Preset: the settings are captured, then written to a file chosen in
+  // the file dialog, which asks before an existing file is replaced.
+  Status SavePreset();
+
+  // Exit's steps up to its question; true when the user confirmed, and the
+  // program is to end.
+  bool Exit();
+
+  // Moves a setting's control to a value, as the user would; its follow-up
+  // runs when the value changes.
+  void SetSetting(SettingId id, int value) { controls_->SetControlValue(id, value); }
+  // A control's value changed, by the user or by a command: its follow-up.
+  void ControlChanged(SettingId id);
+  // A panel was closed by its close box and its rows are gone with it.
+  void PanelClosed(int osc);
+  // The panel of oscillator 2 lost the input focus itself.
+  void PanelLostFocus();
+
+  // Pass a command's failure on to the user, in the window and on the error
+  // stream. Tell does so under the command's name every time. TellOnce is for
+  // the notes and the sound device: a failure that repeats the last one told
+  // is not told again until a note succeeds.
+  void Tell(const std::string& command, const Status& status);
+  void TellOnce(const Status& status);
+  // Once the window is up: tells the user, once per run, when no real sound
+  // output could be opened, so that notes cannot be heard.
+  void TellAboutSoundOutput();
+
+  // Every setting as the controls hold them; a panel not made yet is made,
+  // hidden.
+  Patch CurrentPatch();
+
+  ProgramState& state() { return state_; }
+  const ProgramState& state() const { return state_; }
+  SoundDevice& device() { return device_; }
+  const SoundDevice& device() const { return device_; }
+
+ private:
+  Status MakeNote();
+  Status ShowWhatIsHeard(const Patch& patch, const Status& played);
+  void SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title);
+  bool ConfirmReplacing(const std::string& file);
+
+  SoundDevice device_;
+  Prompter& prompter_;
+  std::ostream& errors_;
+  ProgramState state_;
+  HeadlessControls ownControls_;
+  NoProgramView noView_;
+  SettingControls* controls_;
+  ProgramView* view_;
+  std::string lastToldFailure_;
+  bool toldSoundOff_ = false;
+};
+
+}  // namespace vorix

@@ -1,0 +1,86 @@
+// The preset commands of the session: New, Open Preset and Save Preset.
+#include <filesystem>
+
+#include "presets/preset_file.h"
+#include "presets/preset_writer.h"
+#include "session/session.h"
+
+namespace vorix {
+namespace {
+
+// The preset New restores, in the current folder. The program reads it but
+// never writes it.
+constexpr const char* kResetPresetFile = "reset.bob";
+
+}  // namespace
+
+Status Session::New() {
+  // The device is opened again even when stopping failed: that is how the
+  // sound comes back after the output was lost.
+  const Status stopped = device_.StopVoices();
+  const Status opened = device_.Initialisesound();
+  ResetModFactors(state_.modFactors);
+  PresetRecord& record = state_.presetRecord;
+  if (!LoadPreset(kResetPresetFile, record, *controls_)) {
+    // Without a usable reset preset, the values a file carries take their
+    // start values; the others keep what the last Save captured.
+    const PresetRecord start = StartPresetRecord();
+    for (SettingId id = 0; id < kSettingCount; ++id) {
+      if (kSettings[id].filePosition > 0) Element(record, id) = Element(start, id);
+    }
+    if (Status applied = ApplyPreset(record, *controls_); !applied) return applied;
+  }
+  if (!stopped) return Status::Error("The sound output could not be opened: " + stopped.message());
+  if (!opened) return Status::Error("The sound output could not be opened: " + opened.message());
+  return Status::Ok();
+}
+
+void Session::SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title) {
+  FileChoice& dialog = state_.fileDialog;
+  dialog.purpose = purpose;
+  dialog.title = title;
+  dialog.filter = "Files (*.bob)";
+  dialog.defaultSuffix = "bob";
+}
+
+Status Session::OpenPreset() {
+  SetUpFileDialog(FileChoice::Purpose::Open, "Open Preset");
+  const std::optional<std::string> file = prompter_.ChooseFile(state_.fileDialog);
+  if (!file) return Status::Ok();
+  state_.fileDialog.fileName = *file;
+  return OpenPresetFile(*file);
+}
+
+Status Session::OpenPresetFile(const std::filesystem::path& file) {
+  if (Status status = LoadPreset(file, state_.presetRecord, *controls_); !status) {
+    return Status::Error("The preset was not loaded: " + status.message());
+  }
+  return Generate();
+}
+
+bool Session::ConfirmReplacing(const std::string& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return true;
+  const std::string name = std::filesystem::path(file).filename().string();
+  return prompter_.Ask({name + " already exists.\nDo you want to replace it?", "Save Preset"}) ==
+         Answer::Yes;
+}
+
+Status Session::SavePreset() {
+  // Captured before the dialog: a later Open or New takes the values a file
+  // does not carry from here, even when this save is cancelled.
+  CapturePreset(*controls_, state_.presetRecord);
+  SetUpFileDialog(FileChoice::Purpose::Save, "Save Preset");
+  std::optional<std::string> file;
+  do {
+    file = prompter_.ChooseFile(state_.fileDialog);
+    if (!file) return Status::Ok();
+    state_.fileDialog.fileName = *file;
+  } while (!ConfirmReplacing(*file));
+  if (Status status = WritePreset(*file, state_.presetRecord); !status) {
+    return Status::Error("The preset was not saved: " + status.message());
+  }
+  return Status::Ok();
+}
+
+}  // namespace vorix

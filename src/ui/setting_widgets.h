@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "synth/settings.h"
+#include "ui/controls.h"
+
+namespace vorix {
+
+// The controls of the settings that stand on one window, by setting number:
+// built as the settings table describes them, read and set by value, and
+// reporting every change of value, whether the user or the program made it.
+class SettingWidgets {
+ public:
+  // Creates a setting's track bar or check box on the window, with its
+  // created-with value; a check box shows the caption.
+  QWidget* Create(QWidget* parent, SettingId id, const QRect& place, const QString& caption = {});
+
+  // Null for a setting on another window.
+  QWidget* Widget(SettingId id) const { return widgets_[id]; }
+  TrackBar* Slider(SettingId id) const;
+  StateCheckBox* CheckBox(SettingId id) const;
+
+  int Value(SettingId id) const;
+  // Changes the control's value; the change is reported when it differs.
+  void SetValue(SettingId id, int value);
+
+  // Calls changed with the setting of every control here whose value changes
+  // from now on, for as long as context lives.
+  void ReportChanges(QObject* context, const std::function<void(SettingId)>& changed) const;
+
+ private:
+  std::array<QWidget*, kSettingCount> widgets_{};
+};
+
+// The name a setting's control goes by on its window: "sliderFm(2)".
+QString ControlObjectName(SettingId id);
+
+}  // namespace vorix
