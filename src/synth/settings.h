@@ -121,4 +121,14 @@ constexpr bool IsOn(int checkValue) {
   return checkValue == 1;
 }
 
+// The value of every setting, by setting number.
+using SettingValues = std::array<int, kSettingCount>;
+
+// Every setting at its start value.
+constexpr SettingValues StartValues() {
+  SettingValues values{};
+  for (SettingId id = 0; id < kSettingCount; ++id) values[id] = StartValue(id);
+  return values;
+}
+
 }  // namespace vorix
