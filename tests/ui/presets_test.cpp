@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/render_flags.h"
 #include "app/render_note.h"
-#include "app/render_options.h"
 #include "file_helpers.h"
 #include "preset_lines.h"
 #include "synth/renderer.h"

@@ -3,10 +3,6 @@
 #include <array>
 #include <filesystem>
 #include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "synth/settings.h"
@@ -41,21 +37,5 @@ struct RenderRequest {
   std::filesystem::path outDir;                  // empty: the current folder
   std::optional<std::filesystem::path> mixFile;  // not inside outDir unless it says so
 };
-
-struct HelpRequest {};
-
-// What is wrong with a command line, as one line without the program's name.
-struct UsageError {
-  std::string message;
-};
-
-using ParsedCommandLine = std::variant<RenderRequest, HelpRequest, UsageError>;
-
-// Reads the arguments after the program's name. Everything is checked here, so
-// a request that comes back can be carried out as it stands.
-ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args);
-
-// The --help text, with the ranges and start values of the settings table.
-std::string RenderUsage();
 
 }  // namespace vorix

@@ -1,13 +1,13 @@
-#include "app/render_options.h"
+#include "app/render_flags.h"
 
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
+#include "app/render_usage.h"
 #include "presets/preset_file.h"
 #include "presets/preset_record.h"
 #include "synth/key_map.h"
-#include "synth/tone_model.h"
 
 namespace vorix {
 namespace {
@@ -17,7 +17,6 @@ struct Range {
   int maximum;
 
   bool Contains(int value) const { return value >= minimum && value <= maximum; }
-  std::string Text() const { return std::to_string(minimum) + " to " + std::to_string(maximum); }
 };
 
 Range RangeOf(SettingId id) {
@@ -27,9 +26,6 @@ Range RangeOf(SettingId id) {
 constexpr Range kOscNumbers = {1, kOscillatorCount};
 constexpr Range kRowNumbers = {1, kRowsPerOscillator};
 // Every oscillator and row shares one range per kind, so oscillator 1's row 0 speaks for all.
-Range EnvelopeRange() {
-  return RangeOf(EnvelopeSetting(0));
-}
 Range MultiplyRange() {
   return RangeOf(MultiplySetting(0, 0));
 }
@@ -55,15 +51,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
-}
-
-// The first and last letters of the key map, for messages.
-std::string KeyLetters() {
-  const auto [first, last] = std::minmax_element(
-      KeyMap.begin(), KeyMap.end(),
-      [](const KeyMapEntry& a, const KeyMapEntry& b) { return a.keyCode < b.keyCode; });
-  return std::string(1, static_cast<char>(first->keyCode)) + " to " +
-         std::string(1, static_cast<char>(last->keyCode));
 }
 
 std::optional<int> ParseKey(std::string_view text) {
@@ -153,39 +140,7 @@ struct Flag {
 
 template <SettingId kId>
 std::string WholeUsage(std::string_view name) {
-  return std::string(name) + " takes a whole number from " + RangeOf(kId).Text();
-}
-
-std::string KeyUsage(std::string_view name) {
-  return std::string(name) + " takes one letter from " + KeyLetters() + ", in either case";
-}
-
-std::string EnvelopeUsage(std::string_view name) {
-  return std::string(name) + " takes A1,A2,A3, three whole numbers from " + EnvelopeRange().Text();
-}
-
-std::string OscUsage(std::string_view name) {
-  return std::string(name) + " takes oscillator numbers from " + kOscNumbers.Text() +
-         " separated by commas, or none";
-}
-
-std::string RowUsage(std::string_view name) {
-  const Range multiply = MultiplyRange();
-  const Range divide = DivideRange();
-  const std::string sliders =
-      multiply.minimum == divide.minimum && multiply.maximum == divide.maximum
-          ? "MULTIPLY and DIVIDE " + multiply.Text()
-          : "MULTIPLY " + multiply.Text() + ", DIVIDE " + divide.Text();
-  return std::string(name) + " takes OSC:ROW:MULTIPLY:DIVIDE with OSC " + kOscNumbers.Text() +
-         ", ROW " + kRowNumbers.Text() + ", " + sliders;
-}
-
-std::string OutUsage(std::string_view name) {
-  return std::string(name) + " takes the name of an existing folder";
-}
-
-std::string MixUsage(std::string_view name) {
-  return std::string(name) + " takes a file name such as mix.wav";
+  return WholeNumberUsage(name, kId);
 }
 
 const Flag kFlags[] = {
@@ -214,21 +169,7 @@ UsageError Error(std::string message) {
   return {std::move(message)};
 }
 
-std::string OscListText(const std::array<bool, kOscillatorCount>& on) {
-  std::string text;
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    if (!on[osc]) continue;
-    if (!text.empty()) text += ',';
-    text += std::to_string(osc + 1);
-  }
-  return text.empty() ? "none" : text;
-}
-
 constexpr std::string_view kPresetFlag = "--preset";
-
-std::string PresetUsage() {
-  return std::string(kPresetFlag) + " takes the name of a preset file such as reset.bob";
-}
 
 // Where a preset's values land among the settings this tool takes; a row
 // that the preset leaves off plays no part in the note.
@@ -301,11 +242,12 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
     if (!value) {
       // The next argument is the value even when it starts with '-', as a
       // negative detune does.
-      if (i + 1 == args.size()) return Error(isPreset ? PresetUsage() : flag->usage(flag->name));
+      if (i + 1 == args.size())
+        return Error(isPreset ? PresetUsage(kPresetFlag) : flag->usage(flag->name));
       value = args[++i];
     }
     if (isPreset) {
-      if (value->empty()) return Error(PresetUsage());
+      if (value->empty()) return Error(PresetUsage(kPresetFlag));
       if (presetFile) return Error(std::string(kPresetFlag) + " can be given only once");
       presetFile = value;
       continue;
@@ -328,77 +270,6 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   }
   for (const GivenFlag& flag : given) (void)flag.flag->apply(request, flag.value);
   return request;
-}
-
-std::string RenderUsage() {
-  const RenderRequest defaults;
-  const Range tone = RangeOf(kToneSetting);
-  const Range detune2 = RangeOf(kDetune2Setting);
-  const Range detune3 = RangeOf(kDetune3Setting);
-  const Range length = RangeOf(kLengthSetting);
-  const Range multiply = MultiplyRange();
-  const Range divide = DivideRange();
-  std::string envelopes;
-  for (int balance : defaults.envelope) {
-    envelopes += (envelopes.empty() ? "" : ",") + std::to_string(balance);
-  }
-
-  std::string text;
-  auto line = [&text](const std::string& s) { text += s + '\n'; };
-  line("Usage: vorix-render [--tone HZ | --key LETTER] [--detune2 HZ] [--detune3 HZ]");
-  line("                    [--envelope A1,A2,A3] [--length SAMPLES] [--osc LIST|none]");
-  line("                    [--row OSC:ROW:MULTIPLY:DIVIDE]... [--preset FILE.bob]");
-  line("                    [--out DIR] [--mix FILE.wav]");
-  line("");
-  line("Makes one note as the program makes it from a fresh start with these settings, and");
-  line("writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched on:");
-  line("one second of 16-bit mono PCM at 44100 samples per second each.");
-  line("");
-  line("  --tone HZ           pitch of oscillator 1, " + tone.Text() + " (default " +
-       std::to_string(defaults.tone) + ")");
-  line("  --key LETTER        press a letter key instead of setting the tone: " + KeyLetters() +
-       ",");
-  line("                      either case; cannot be given with --tone. Pitches in Hz:");
-  for (std::size_t at = 0; at < KeyMap.size(); at += 9) {
-    std::string row;
-    for (std::size_t k = at; k < std::min(at + 9, KeyMap.size()); ++k) {
-      row += std::string(row.empty() ? "" : " ") + static_cast<char>(KeyMap[k].keyCode) + "=" +
-             std::to_string(KeyMap[k].pitch);
-    }
-    line("                        " + row);
-  }
-  line("  --detune2 HZ        added to the tone for oscillator 2, " + detune2.Text() +
-       " (default " + std::to_string(defaults.detune2) + ")");
-  line("  --detune3 HZ        added to the tone for oscillator 3, " + detune3.Text() +
-       " (default " + std::to_string(defaults.detune3) + ")");
-  line("  --envelope A1,A2,A3 envelope balance of oscillators 1, 2, 3, each " +
-       EnvelopeRange().Text() + ":");
-  line("                      the level starts at " + std::to_string(EnvelopeScale) +
-       " minus it and ends at it (default " + envelopes + ")");
-  line("  --length SAMPLES    note length, " + length.Text() + " samples (default " +
-       std::to_string(defaults.length) + ")");
-  line("  --osc LIST|none     oscillators switched on, e.g. 1,3, numbers " + kOscNumbers.Text() +
-       " (default " + OscListText(defaults.oscOn) + ")");
-  line("  --row OSC:ROW:MULTIPLY:DIVIDE");
-  line("                      switch on row ROW (" + kRowNumbers.Text() + ") of oscillator OSC (" +
-       kOscNumbers.Text() + ") with");
-  line("                      Multiply " + multiply.Text() + " and Divide " + divide.Text() +
-       "; may be repeated, a later one for");
-  line("                      the same row wins (default: every row off)");
-  line("  --preset FILE.bob   start from the settings of a preset file instead of the");
-  line("                      start values; the other flags then change what they name");
-  line(
-      "  --out DIR           existing folder for the osc*.wav files (default: the current "
-      "folder)");
-  line("  --mix FILE.wav      also write the one-second mix of the switched-on oscillators");
-  line("                      as the sound output plays it; a relative name is taken from");
-  line("                      the current folder, not from --out (default: no mix)");
-  line("  --help              show this and exit");
-  line("");
-  line("A value may also be joined to its flag with '=', as in --tone=220.");
-  line("Exit status: 0 when the files are written, 1 when a file cannot be written,");
-  line("2 for a bad command line or preset (then nothing is written).");
-  return text;
 }
 
 }  // namespace vorix
