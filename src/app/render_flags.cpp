@@ -1,8 +1,11 @@
 #include "app/render_flags.h"
 
-#include <algorithm>
+#include <array>
+#include <bitset>
 #include <charconv>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "app/render_usage.h"
 #include "presets/preset_file.h"
@@ -11,6 +14,10 @@
 
 namespace vorix {
 namespace {
+
+// The check box values the request holds.
+constexpr int kChecked = 1;
+constexpr int kUnchecked = 0;
 
 struct Range {
   int minimum;
@@ -25,13 +32,6 @@ Range RangeOf(SettingId id) {
 // Oscillators and rows as the user counts them.
 constexpr Range kOscNumbers = {1, kOscillatorCount};
 constexpr Range kRowNumbers = {1, kRowsPerOscillator};
-// Every oscillator and row shares one range per kind, so oscillator 1's row 0 speaks for all.
-Range MultiplyRange() {
-  return RangeOf(MultiplySetting(0, 0));
-}
-Range DivideRange() {
-  return RangeOf(DivideSetting(0, 0));
-}
 
 // from_chars ignores the locale and reports overflow, which strtol's callers
 // tend to miss; a sign of '+', blanks and trailing characters are refused.
@@ -62,100 +62,135 @@ std::optional<int> ParseKey(std::string_view text) {
   return letter;
 }
 
-bool ApplyKey(RenderRequest& request, std::string_view value) {
-  request.keyCode = ParseKey(value);
-  return request.keyCode.has_value();
-}
+// What the flags ask for. The settings they name are held apart from the
+// request, to go over whichever values the note starts from: the start values
+// or a preset's.
+struct GivenFlags {
+  RenderRequest request;  // its settings stay at the start values here
+  SettingValues settings{};
+  std::bitset<kSettingCount> named;
 
-template <SettingId kId, int RenderRequest::*kField>
-bool ApplyWhole(RenderRequest& request, std::string_view value) {
-  const std::optional<int> number = ParseWhole(value, RangeOf(kId));
-  if (number) request.*kField = *number;
+  void Set(SettingId id, int value) {
+    settings[id] = value;
+    named.set(id);
+  }
+};
+
+// What a flag's value looks like, and the settings it sets.
+
+// A whole number in the setting's range.
+struct WholeNumber {
+  SettingId setting;
+};
+// Whole numbers separated by commas, one for each setting in turn.
+struct WholeNumberList {
+  std::array<SettingId, kOscillatorCount> settings;
+};
+// Oscillator numbers separated by commas, or none: the switches of the
+// oscillators listed go on, the others off.
+struct OscSwitches {
+  std::array<SettingId, kOscillatorCount> switches;
+};
+// OSC:ROW:MULTIPLY:DIVIDE: that row's switch goes on and its Multiply and
+// Divide sliders take the numbers.
+struct RowValues {
+  using RowSetting = SettingId (*)(int osc, int row);
+  RowSetting rowSwitch;
+  RowSetting multiply;
+  RowSetting divide;
+};
+// Not settings: the letter key pressed for the tone, and where the files go.
+struct KeyLetter {};
+struct OutFolder {};
+struct MixFile {};
+
+using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
+                               OutFolder, MixFile>;
+
+// Each Apply stores an acceptable value and returns false for any other.
+bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
+  const std::optional<int> number = ParseWhole(value, RangeOf(takes.setting));
+  if (number) given.Set(takes.setting, *number);
   return number.has_value();
 }
 
-bool ApplyEnvelope(RenderRequest& request, std::string_view value) {
+bool Apply(const WholeNumberList& takes, std::string_view value, GivenFlags& given) {
   const std::vector<std::string_view> parts = Split(value, ',');
-  if (parts.size() != kOscillatorCount) return false;
-  std::array<int, kOscillatorCount> envelope{};
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    const std::optional<int> balance = ParseWhole(parts[osc], RangeOf(EnvelopeSetting(osc)));
-    if (!balance) return false;
-    envelope[osc] = *balance;
+  if (parts.size() != takes.settings.size()) return false;
+  std::array<int, kOscillatorCount> numbers{};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::optional<int> number = ParseWhole(parts[k], RangeOf(takes.settings[k]));
+    if (!number) return false;
+    numbers[k] = *number;
   }
-  request.envelope = envelope;
+  for (std::size_t k = 0; k < parts.size(); ++k) given.Set(takes.settings[k], numbers[k]);
   return true;
 }
 
-bool ApplyOsc(RenderRequest& request, std::string_view value) {
-  std::array<bool, kOscillatorCount> on{};
+bool Apply(const OscSwitches& takes, std::string_view value, GivenFlags& given) {
+  std::array<int, kOscillatorCount> checks{};
+  checks.fill(kUnchecked);
   if (value != "none") {
     for (std::string_view part : Split(value, ',')) {
       const std::optional<int> number = ParseWhole(part, kOscNumbers);
       if (!number) return false;
-      on[*number - 1] = true;
+      checks[*number - 1] = kChecked;
     }
   }
-  request.oscOn = on;
+  for (int osc = 0; osc < kOscillatorCount; ++osc) given.Set(takes.switches[osc], checks[osc]);
   return true;
 }
 
-bool ApplyRow(RenderRequest& request, std::string_view value) {
+bool Apply(const RowValues& takes, std::string_view value, GivenFlags& given) {
   const std::vector<std::string_view> parts = Split(value, ':');
   if (parts.size() != 4) return false;
   const std::optional<int> osc = ParseWhole(parts[0], kOscNumbers);
   const std::optional<int> row = ParseWhole(parts[1], kRowNumbers);
-  const std::optional<int> multiply = ParseWhole(parts[2], MultiplyRange());
-  const std::optional<int> divide = ParseWhole(parts[3], DivideRange());
-  if (!osc || !row || !multiply || !divide) return false;
-  const RowRequest wanted = {*osc - 1, *row - 1, *multiply, *divide};
-  const auto same =
-      std::find_if(request.rows.begin(), request.rows.end(),
-                   [&](const RowRequest& r) { return r.osc == wanted.osc && r.row == wanted.row; });
-  if (same != request.rows.end()) {
-    *same = wanted;
-  } else {
-    request.rows.push_back(wanted);
-  }
+  if (!osc || !row) return false;
+  const SettingId multiplyId = takes.multiply(*osc - 1, *row - 1);
+  const SettingId divideId = takes.divide(*osc - 1, *row - 1);
+  const std::optional<int> multiply = ParseWhole(parts[2], RangeOf(multiplyId));
+  const std::optional<int> divide = ParseWhole(parts[3], RangeOf(divideId));
+  if (!multiply || !divide) return false;
+  given.Set(takes.rowSwitch(*osc - 1, *row - 1), kChecked);
+  given.Set(multiplyId, *multiply);
+  given.Set(divideId, *divide);
   return true;
 }
 
-bool ApplyOut(RenderRequest& request, std::string_view value) {
+bool Apply(const KeyLetter&, std::string_view value, GivenFlags& given) {
+  given.request.keyCode = ParseKey(value);
+  return given.request.keyCode.has_value();
+}
+
+bool Apply(const OutFolder&, std::string_view value, GivenFlags& given) {
   if (value.empty()) return false;
-  request.outDir = std::filesystem::path(value);
+  given.request.outDir = std::filesystem::path(value);
   return true;
 }
 
-bool ApplyMix(RenderRequest& request, std::string_view value) {
+bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
   if (value.empty()) return false;
-  request.mixFile = std::filesystem::path(value);
+  given.request.mixFile = std::filesystem::path(value);
   return true;
 }
 
 struct Flag {
   std::string_view name;
-  bool (*apply)(RenderRequest&, std::string_view value);  // false: the value is not acceptable
-  std::string (*usage)(std::string_view name);            // the one line for a bad value
+  FlagValue value;
 };
 
-template <SettingId kId>
-std::string WholeUsage(std::string_view name) {
-  return WholeNumberUsage(name, kId);
-}
-
 const Flag kFlags[] = {
-    {"--tone", ApplyWhole<kToneSetting, &RenderRequest::tone>, WholeUsage<kToneSetting>},
-    {"--key", ApplyKey, KeyUsage},
-    {"--detune2", ApplyWhole<kDetune2Setting, &RenderRequest::detune2>,
-     WholeUsage<kDetune2Setting>},
-    {"--detune3", ApplyWhole<kDetune3Setting, &RenderRequest::detune3>,
-     WholeUsage<kDetune3Setting>},
-    {"--envelope", ApplyEnvelope, EnvelopeUsage},
-    {"--length", ApplyWhole<kLengthSetting, &RenderRequest::length>, WholeUsage<kLengthSetting>},
-    {"--osc", ApplyOsc, OscUsage},
-    {"--row", ApplyRow, RowUsage},
-    {"--out", ApplyOut, OutUsage},
-    {"--mix", ApplyMix, MixUsage},
+    {"--tone", WholeNumber{kToneSetting}},
+    {"--key", KeyLetter{}},
+    {"--detune2", WholeNumber{kDetune2Setting}},
+    {"--detune3", WholeNumber{kDetune3Setting}},
+    {"--envelope", WholeNumberList{{EnvelopeSetting(0), EnvelopeSetting(1), EnvelopeSetting(2)}}},
+    {"--length", WholeNumber{kLengthSetting}},
+    {"--osc", OscSwitches{{OscSwitchSetting(0), OscSwitchSetting(1), OscSwitchSetting(2)}}},
+    {"--row", RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}},
+    {"--out", OutFolder{}},
+    {"--mix", MixFile{}},
 };
 
 const Flag* FindFlag(std::string_view name) {
@@ -165,63 +200,63 @@ const Flag* FindFlag(std::string_view name) {
   return nullptr;
 }
 
+bool Apply(const Flag& flag, std::string_view value, GivenFlags& given) {
+  return std::visit([&](const auto& takes) { return Apply(takes, value, given); }, flag.value);
+}
+
+// The line for a value the flag cannot take.
+std::string Usage(const Flag& flag) {
+  struct {
+    std::string_view name;
+    std::string operator()(const WholeNumber& takes) const {
+      return WholeNumberUsage(name, takes.setting);
+    }
+    // --envelope is the one list of whole numbers.
+    std::string operator()(const WholeNumberList&) const { return EnvelopeUsage(name); }
+    std::string operator()(const OscSwitches&) const { return OscUsage(name); }
+    std::string operator()(const RowValues&) const { return RowUsage(name); }
+    std::string operator()(const KeyLetter&) const { return KeyUsage(name); }
+    std::string operator()(const OutFolder&) const { return OutUsage(name); }
+    std::string operator()(const MixFile&) const { return MixUsage(name); }
+  } usage{flag.name};
+  return std::visit(usage, flag.value);
+}
+
 UsageError Error(std::string message) {
   return {std::move(message)};
 }
 
 constexpr std::string_view kPresetFlag = "--preset";
 
-// Where a preset's values land among the settings this tool takes; a row
-// that the preset leaves off plays no part in the note.
-class RequestControls final : public PresetControls {
+// The preset commands set the request's settings as they would set the
+// controls. Only a check box at 1 counts as on when the note is made, so a
+// grayed one is held as off.
+class SettingControls final : public PresetControls {
  public:
-  explicit RequestControls(RenderRequest& request) : request_(request) {}
+  explicit SettingControls(SettingValues& values) : values_(values) {}
 
-  int ControlValue(SettingId id) override { return StartValue(id); }
-  void SetControlValue(SettingId id, int value) override { values_[id] = value; }
-
-  void Store() const {
-    request_.tone = values_[kToneSetting];
-    request_.detune2 = values_[kDetune2Setting];
-    request_.detune3 = values_[kDetune3Setting];
-    request_.length = values_[kLengthSetting];
-    request_.rows.clear();
-    for (int osc = 0; osc < kOscillatorCount; ++osc) {
-      request_.envelope[osc] = values_[EnvelopeSetting(osc)];
-      request_.oscOn[osc] = IsOn(values_[OscSwitchSetting(osc)]);
-      for (int row = 0; row < kRowsPerOscillator; ++row) {
-        if (!IsOn(values_[RowSwitchSetting(osc, row)])) continue;
-        request_.rows.push_back(
-            {osc, row, values_[MultiplySetting(osc, row)], values_[DivideSetting(osc, row)]});
-      }
-    }
+  int ControlValue(SettingId id) override { return values_[id]; }
+  void SetControlValue(SettingId id, int value) override {
+    const bool isCheckBox = kSettings[id].kind == ControlKind::CheckBox;
+    values_[id] = isCheckBox ? (IsOn(value) ? kChecked : kUnchecked) : value;
   }
 
  private:
-  RenderRequest& request_;
-  ControlValues values_{};
+  SettingValues& values_;
 };
 
-// The values the file does not carry keep their start values.
-Status StartFromPreset(const std::filesystem::path& file, RenderRequest& request) {
+// The values the file does not carry keep the ones they have.
+Status LoadSettings(const std::filesystem::path& file, SettingValues& settings) {
   PresetRecord record = StartPresetRecord();
-  RequestControls controls(request);
-  if (Status status = LoadPreset(file, record, controls); !status) return status;
-  controls.Store();
-  return Status::Ok();
+  SettingControls controls(settings);
+  return LoadPreset(file, record, controls);
 }
 
 }  // namespace
 
 ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
-  struct GivenFlag {
-    const Flag* flag;
-    std::string_view value;
-  };
-  std::vector<GivenFlag> given;
+  GivenFlags given;  // every value is checked before the preset is read
   std::optional<std::string_view> presetFile;
-  RenderRequest checked;  // every value is tried here before the preset is read
-  bool toneGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!arg.starts_with("--")) {
@@ -242,8 +277,7 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
     if (!value) {
       // The next argument is the value even when it starts with '-', as a
       // negative detune does.
-      if (i + 1 == args.size())
-        return Error(isPreset ? PresetUsage(kPresetFlag) : flag->usage(flag->name));
+      if (i + 1 == args.size()) return Error(isPreset ? PresetUsage(kPresetFlag) : Usage(*flag));
       value = args[++i];
     }
     if (isPreset) {
@@ -252,23 +286,24 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
       presetFile = value;
       continue;
     }
-    if (!flag->apply(checked, *value)) return Error(flag->usage(flag->name));
-    given.push_back({flag, *value});
-    toneGiven = toneGiven || flag->name == "--tone";
+    if (!Apply(*flag, *value, given)) return Error(Usage(*flag));
   }
-  if (toneGiven && checked.keyCode) {
+  if (given.named[kToneSetting] && given.request.keyCode) {
     return Error("--tone and --key cannot be given together: the key sets the tone");
   }
 
   // The preset takes the place of the start values; the flags then change
   // what they name, whatever their place on the command line.
-  RenderRequest request;
+  RenderRequest request = std::move(given.request);
   if (presetFile) {
-    if (Status status = StartFromPreset(std::filesystem::path(*presetFile), request); !status) {
+    if (Status status = LoadSettings(std::filesystem::path(*presetFile), request.settings);
+        !status) {
       return Error(status.message());
     }
   }
-  for (const GivenFlag& flag : given) (void)flag.flag->apply(request, flag.value);
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (given.named[id]) request.settings[id] = given.settings[id];
+  }
   return request;
 }
 

@@ -17,10 +17,6 @@
 namespace vorix {
 namespace {
 
-// The one check box value that counts as on.
-constexpr std::int32_t kChecked = 1;
-constexpr std::int32_t kUnchecked = 0;
-
 struct ProgramState {
   Patch patch;
   Sounds sounds;
@@ -34,18 +30,23 @@ void ChangeSetting(ProgramState& state, SettingId id, std::int32_t value) {
 
 // Everything but the tone, as the user would set it on the windows before
 // making the note.
-void SetUpWindows(ProgramState& state, const RenderRequest& request) {
-  ChangeSetting(state, kDetune2Setting, request.detune2);
-  ChangeSetting(state, kDetune3Setting, request.detune3);
+void SetUpWindows(ProgramState& state, const SettingValues& settings) {
+  const auto set = [&](SettingId id) { ChangeSetting(state, id, settings[id]); };
+  set(kDetune2Setting);
+  set(kDetune3Setting);
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    ChangeSetting(state, EnvelopeSetting(osc), request.envelope[osc]);
-    ChangeSetting(state, OscSwitchSetting(osc), request.oscOn[osc] ? kChecked : kUnchecked);
+    set(EnvelopeSetting(osc));
+    set(OscSwitchSetting(osc));
   }
-  ChangeSetting(state, kLengthSetting, request.length);
-  for (const RowRequest& row : request.rows) {
-    ChangeSetting(state, RowSwitchSetting(row.osc, row.row), kChecked);
-    ChangeSetting(state, MultiplySetting(row.osc, row.row), row.multiply);
-    ChangeSetting(state, DivideSetting(row.osc, row.row), row.divide);
+  set(kLengthSetting);
+  // A row's sliders hold their values whether or not it is on; only the rows
+  // switched on play a part in the note.
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    for (int row = 0; row < kRowsPerOscillator; ++row) {
+      set(RowSwitchSetting(osc, row));
+      set(MultiplySetting(osc, row));
+      set(DivideSetting(osc, row));
+    }
   }
 }
 
@@ -59,12 +60,12 @@ Status RenderToFiles(const RenderRequest& request) {
   SoundDevice device(*output);
   if (Status status = device.Initialisesound(); !status) return status;
 
-  SetUpWindows(state, request);
+  SetUpWindows(state, request.settings);
   NoNoteView view;
   if (request.keyCode) {
     SelectKeyPitch(*KeyPitch(*request.keyCode), state.patch, state.sounds, state.globalvar);
   } else {
-    ChangeSetting(state, kToneSetting, request.tone);
+    ChangeSetting(state, kToneSetting, request.settings[kToneSetting]);
   }
   if (Status status = Generatesound(state.patch, state.sounds, state.globalvar, device, view);
       !status) {
