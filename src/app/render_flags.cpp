@@ -163,9 +163,14 @@ bool Apply(const KeyLetter&, std::string_view value, GivenFlags& given) {
   return given.request.keyCode.has_value();
 }
 
+// The folder must be there before anything is made, so that a mistyped name
+// is a bad command line that writes nothing, not even the mix.
 bool Apply(const OutFolder&, std::string_view value, GivenFlags& given) {
   if (value.empty()) return false;
-  given.request.outDir = std::filesystem::path(value);
+  const std::filesystem::path folder(value);
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return false;
+  given.request.outDir = folder;
   return true;
 }
 
