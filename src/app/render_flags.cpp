@@ -3,8 +3,11 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "app/render_usage.h"
