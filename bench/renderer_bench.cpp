@@ -11,21 +11,21 @@
 namespace vorix {
 namespace {
 
-template <void (*Render)(const Patch&, Sounds&, GlobalVar&)>
+template <void (*Render)(const Patch&, Sounds&, ModFactors&)>
 void FullLengthNote(benchmark::State& state, const Patch& patch) {
   auto sounds = std::make_unique<Sounds>();
   sounds->noteLength = 44100;
   sounds->tones = {98, 86, 131};
-  GlobalVar globalvar;
+  ModFactors factors;
   for (auto _ : state) {
-    Render(patch, *sounds, globalvar);
+    Render(patch, *sounds, factors);
     benchmark::DoNotOptimize(sounds->sampleBuffers);
   }
   state.SetItemsProcessed(state.iterations() * 44101);
 }
 
-void Renderer(const Patch& patch, Sounds& sounds, GlobalVar& globalvar) {
-  RenderNote(patch, sounds, globalvar);
+void Renderer(const Patch& patch, Sounds& sounds, ModFactors& factors) {
+  RenderNote(patch, sounds, factors);
 }
 
 void RendererAllRowsOff(benchmark::State& state) {

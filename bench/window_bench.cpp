@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,16 +25,17 @@
 
 #include <unistd.h>
 
-#include "audio/note_commands.h"
 #include "audio/silent_output.h"
 #include "audio/sound_device.h"
+#include "session/no_prompter.h"
+#include "session/note_commands.h"
+#include "session/session.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
 #include "synth/renderer.h"
 #include "synth/settings.h"
 #include "synth/tone_model.h"
 #include "ui/main_window.h"
-#include "ui/prompter.h"
 
 namespace vorix {
 namespace {
@@ -90,21 +92,13 @@ std::unique_ptr<Sounds> SoundsFor(const Patch& patch) {
   return sounds;
 }
 
-class NoPrompter final : public Prompter {
- public:
-  Answer Ask(const Question&) override { return Answer::No; }
-  void Tell(const Notice&) override {}
-  std::optional<QString> ChooseFile(const FileChoice&) override { return std::nullopt; }
-};
-
 void WindowGenerate(benchmark::State& state, const Patch& patch) {
   const std::unique_ptr<AudioOutput> output = MakeSilentOutput();
-  SoundDevice device(*output);
-  const std::unique_ptr<Sounds> sounds = std::make_unique<Sounds>();
-  GlobalVar globalvar;
   NoPrompter prompter;
+  const auto session = std::make_unique<Session>(*output, prompter, std::cerr);
+  const Sounds* sounds = &session->state().sounds;
   {
-    Frmvorix window(*sounds, globalvar, device, prompter, [] {});
+    MainWindow window(*session, [] {});
     // In setting order, so that the detunes follow the tone. Switching
     // oscillator 2 or 3 on shows its panel, as it does for the user.
     for (SettingId id = 0; id < kSettingCount; ++id) {
@@ -147,10 +141,10 @@ void CoreGeneratesound(benchmark::State& state, const Patch& patch) {
     return;
   }
   const std::unique_ptr<Sounds> sounds = SoundsFor(patch);
-  GlobalVar globalvar;
-  NoNoteView view;
+  ModFactors factors;
+  NoProgramView view;
   for (auto _ : state) {
-    const Status status = Generatesound(patch, *sounds, globalvar, device, view);
+    const Status status = Generatesound(patch, *sounds, factors, device, view);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(sounds->sampleBuffers);
   }
@@ -158,9 +152,9 @@ void CoreGeneratesound(benchmark::State& state, const Patch& patch) {
 
 void RendererRenderNote(benchmark::State& state, const Patch& patch) {
   const std::unique_ptr<Sounds> sounds = SoundsFor(patch);
-  GlobalVar globalvar;
+  ModFactors factors;
   for (auto _ : state) {
-    RenderNote(patch, *sounds, globalvar);
+    RenderNote(patch, *sounds, factors);
     benchmark::DoNotOptimize(sounds->sampleBuffers);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/render_options.h"
+#include "app/render_request.h"
 #include "synth/status.h"
 
 namespace vorix {

@@ -6,8 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/render_flags.h"
 #include "app/render_note.h"
-#include "app/render_options.h"
+#include "app/render_usage.h"
 
 namespace {
 

@@ -152,8 +152,9 @@ bool Session::Exit() {
   Status stopped = device_.StopVoices();
   Status opened = device_.Initialisesound();
   ResetModFactors(state_.modFactors);
-  TellOnce(!stopped ? Failed(kOutputFailed, stopped) : !opened ? Failed(kOutputFailed, opened)
-                                                                : Status::Ok());
+  TellOnce(!stopped  ? Failed(kOutputFailed, stopped)
+           : !opened ? Failed(kOutputFailed, opened)
+                     : Status::Ok());
   return prompter_.Ask({"Exit?", "Quit"}) == Answer::Yes;
 }
 

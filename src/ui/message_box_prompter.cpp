@@ -12,8 +12,9 @@ QString Text(const std::string& text) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, Text(question.title), Text(question.prompt),
-                                           QMessageBox::Yes | QMessageBox::No);
+  auto box =
+      std::make_unique<QMessageBox>(QMessageBox::Critical, Text(question.title),
+                                    Text(question.prompt), QMessageBox::Yes | QMessageBox::No);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);

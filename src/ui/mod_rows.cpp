@@ -23,8 +23,8 @@ ModRowControls CreateModRows(QWidget* parent, int osc, const ModRowPlaces& place
     rows.ChkFm[r] = static_cast<StateCheckBox*>(
         widgets.Create(parent, RowSwitchSetting(osc, r), rect(places.switchLeft, kSwitchWidth),
                        QString::number(r + 1)));
-    rows.sliderharmon[r] = static_cast<TrackBar*>(widgets.Create(
-        parent, DivideSetting(osc, r), rect(places.divideLeft, places.sliderWidth)));
+    rows.sliderharmon[r] = static_cast<TrackBar*>(
+        widgets.Create(parent, DivideSetting(osc, r), rect(places.divideLeft, places.sliderWidth)));
   }
   return rows;
 }

@@ -17,9 +17,8 @@ QWidget* SettingWidgets::Create(QWidget* parent, SettingId id, const QRect& plac
   const SettingInfo& info = kSettings[id];
   QWidget* widget = nullptr;
   if (info.kind == ControlKind::Slider) {
-    widget =
-        new TrackBar(info.orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
-                     info.minimum, info.maximum, info.tickSpacing, info.createdWith, parent);
+    widget = new TrackBar(info.orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
+                          info.minimum, info.maximum, info.tickSpacing, info.createdWith, parent);
   } else {
     auto* box = new StateCheckBox(caption, info.createdWith, parent);
     box->setCursor(Qt::CrossCursor);

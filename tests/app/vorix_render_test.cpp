@@ -115,6 +115,7 @@ const std::string kRow =
     "vorix-render: --row takes OSC:ROW:MULTIPLY:DIVIDE with OSC 1 to 3, ROW 1 to 5, MULTIPLY and "
     "DIVIDE 1 to 16\n";
 
+const std::string kOut = "vorix-render: --out takes the name of an existing folder\n";
 const std::string kPreset =
     "vorix-render: --preset takes the name of a preset file such as reset.bob\n";
 
@@ -175,11 +176,14 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--row", "1:1:2:17"}, kRow},
       {{"--row", "1,1,2,2"}, kRow},
       // Folders and files.
-      {{"--out="}, "vorix-render: --out takes the name of an existing folder\n"},
+      {{"--out="}, kOut},
+      {{"--out", "missing"}, kOut},
+      {{"--out", VORIX_FIXTURE_DIR "/every_row_kind.bob"}, kOut},  // a file, not a folder
       {{"--mix"}, "vorix-render: --mix takes a file name such as mix.wav\n"},
       // A good flag before the bad one must not have written anything yet.
       {{"--mix", "mix.wav", "--osc", "1,2,3", "--length", "0"}, kLength},
       {{"--row", "1:1:2:2", "--row", "1:1:2:2:"}, kRow},
+      {{"--mix", "mix.wav", "--out", "missing"}, kOut},
       // Words that are not flags.
       {{"--frobnicate", "1"}, "vorix-render: unknown flag --frobnicate (see --help)\n"},
       {{"--Tone", "98"}, "vorix-render: unknown flag --Tone (see --help)\n"},
@@ -195,6 +199,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
        "vorix-render: cannot load missing.bob: No such file or directory\n"},
       // Flags are checked before the preset is read.
       {{"--preset", "missing.bob", "--tone", "0"}, kTone},
+      {{"--preset", "missing.bob", "--out", "missing"}, kOut},
   };
   for (const BadCommandLine& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -312,7 +317,6 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
     std::string file;  // named on the line, relative to the working folder
     FileNames filesLeft;
   } cases[] = {
-      {{"--out", "missing"}, "missing/osc1.wav", {"blocked"}},
       {{"--osc", "2", "--mix", "missing/mix.wav"}, "missing/mix.wav", {"blocked", "osc2.wav"}},
       // The first file fails, so the second is not tried.
       {{"--osc", "1,3", "--out", "blocked"}, "blocked/osc1.wav", {"blocked"}},

@@ -26,8 +26,7 @@ TEST(MessageBoxTest, AQuestionHasTheStopIconYesAndNoWithNoAsTheDefault) {
 
 TEST(MessageBoxTest, ReturnAndEscapeBothAnswerNo) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-    const auto box = MakeQuestionBox(
-        {"Save Over previous sound?", "this will save as .wav"});
+    const auto box = MakeQuestionBox({"Save Over previous sound?", "this will save as .wav"});
     box->show();
     QTest::keyClick(box.get(), key);
     EXPECT_EQ(box->clickedButton(), box->button(QMessageBox::No)) << key;
@@ -35,7 +34,8 @@ TEST(MessageBoxTest, ReturnAndEscapeBothAnswerNo) {
 }
 
 TEST(MessageBoxTest, NoticesShowTheirTextWithOk) {
-  const auto warning = MakeNoticeBox({NoticeKind::Warning, "Save .Wav", "cannot write osc1.wav: No space"});
+  const auto warning =
+      MakeNoticeBox({NoticeKind::Warning, "Save .Wav", "cannot write osc1.wav: No space"});
   EXPECT_EQ(warning->icon(), QMessageBox::Warning);
   EXPECT_EQ(warning->standardButtons(), QMessageBox::Ok);
   EXPECT_EQ(warning->text(), "cannot write osc1.wav: No space");
@@ -50,8 +50,7 @@ FileChoice PresetChoice(FileChoice::Purpose purpose, const std::string& title) {
 TEST(FileDialogTest, IsSetAsTheCommandAsks) {
   for (const auto purpose : {FileChoice::Purpose::Open, FileChoice::Purpose::Save}) {
     const bool open = purpose == FileChoice::Purpose::Open;
-    const auto dialog =
-        MakeFileDialog(PresetChoice(purpose, open ? "Open Preset" : "Save Preset"));
+    const auto dialog = MakeFileDialog(PresetChoice(purpose, open ? "Open Preset" : "Save Preset"));
     EXPECT_EQ(dialog->objectName(), "cdlFiles");
     EXPECT_EQ(dialog->windowTitle(), open ? "Open Preset" : "Save Preset");
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Files (*.bob)")});

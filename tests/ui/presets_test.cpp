@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/render_flags.h"
 #include "app/render_note.h"
-#include "app/render_options.h"
 #include "file_helpers.h"
 #include "preset_lines.h"
 #include "synth/renderer.h"
@@ -83,12 +83,10 @@ class PresetsTest : public WindowTest {
     EXPECT_EQ(prompter.notices[0].text, text);
   }
   void ExpectNotLoaded(const std::string& file, const std::string& reason) {
-    ExpectWarning("Open Preset",
-                  "The preset was not loaded: cannot load " + file + ": " + reason);
+    ExpectWarning("Open Preset", "The preset was not loaded: cannot load " + file + ": " + reason);
   }
   void ExpectNotSaved(const std::string& file, const std::string& reason) {
-    ExpectWarning("Save Preset",
-                  "The preset was not saved: cannot write " + file + ": " + reason);
+    ExpectWarning("Save Preset", "The preset was not saved: cannot write " + file + ": " + reason);
   }
 
   // Whether anything was played since the log was cleared.
@@ -135,15 +133,15 @@ TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
 
 TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
   const std::string file = WritePresetFile("tone.bob", PresetLine({{1, "16"},
-                                                               {10, "1"},
-                                                               {11, "1"},
-                                                               {20, "1"},
-                                                               {23, "5"},
-                                                               {42, "7"},
-                                                               {43, "440"},
-                                                               {44, "-12"},
-                                                               {45, "7"},
-                                                               {46, "30000"}}));
+                                                                   {10, "1"},
+                                                                   {11, "1"},
+                                                                   {20, "1"},
+                                                                   {23, "5"},
+                                                                   {42, "7"},
+                                                                   {43, "440"},
+                                                                   {44, "-12"},
+                                                                   {45, "7"},
+                                                                   {46, "30000"}}));
   OpenFile(file);
 
   EXPECT_THAT(prompter.notices, IsEmpty());
@@ -165,17 +163,17 @@ TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
 
 TEST_F(PresetsTest, OpenMakesTheNoteVorixRenderMakesFromThePreset) {
   const std::string file = WritePresetFile("rich.bob", PresetLine({{2, "3"},
-                                                               {7, "4"},
-                                                               {12, "1"},
-                                                               {14, "1"},
-                                                               {21, "1"},
-                                                               {22, "1"},
-                                                               {23, "5"},
-                                                               {28, "6"},
-                                                               {43, "220"},
-                                                               {44, "-7"},
-                                                               {45, "9"},
-                                                               {46, "30000"}}));
+                                                                   {7, "4"},
+                                                                   {12, "1"},
+                                                                   {14, "1"},
+                                                                   {21, "1"},
+                                                                   {22, "1"},
+                                                                   {23, "5"},
+                                                                   {28, "6"},
+                                                                   {43, "220"},
+                                                                   {44, "-7"},
+                                                                   {45, "9"},
+                                                                   {46, "30000"}}));
   OpenFile(file);
   prompter.Script({Answer::Yes});
   Click("cmdSavWav");
@@ -238,7 +236,8 @@ TEST_F(PresetsTest, OpenTakesTheUncarriedValuesFromTheLastSaveEvenWhenItWasCance
     const int check = cancelled ? 2 : 1;
     const int envelope = cancelled ? 1234 : 700;
     SetUncarried(check, envelope);
-    prompter.ScriptFiles({cancelled ? std::nullopt : std::optional<std::string>(File("saved.bob"))});
+    prompter.ScriptFiles(
+        {cancelled ? std::nullopt : std::optional<std::string>(File("saved.bob"))});
     Click("CmdSave");
     SetUncarried(0, 100);
 

@@ -1,0 +1,314 @@
+#include "app/render_flags.h"
+
+#include <array>
+#include <bitset>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "app/render_usage.h"
+#include "presets/preset_file.h"
+#include "presets/preset_record.h"
+#include "synth/key_map.h"
+
+namespace vorix {
+namespace {
+
+// The check box values the request holds.
+constexpr int kChecked = 1;
+constexpr int kUnchecked = 0;
+
+struct Range {
+  int minimum;
+  int maximum;
+
+  bool Contains(int value) const { return value >= minimum && value <= maximum; }
+};
+
+Range RangeOf(SettingId id) {
+  return {kSettings[id].minimum, kSettings[id].maximum};
+}
+// Oscillators and rows as the user counts them.
+constexpr Range kOscNumbers = {1, kOscillatorCount};
+constexpr Range kRowNumbers = {1, kRowsPerOscillator};
+
+// from_chars ignores the locale and reports overflow, which strtol's callers
+// tend to miss; a sign of '+', blanks and trailing characters are refused.
+std::optional<int> ParseWhole(std::string_view text, Range range) {
+  int value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !range.Contains(value)) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::optional<int> ParseKey(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  char letter = text[0];
+  // By hand rather than toupper, which would follow the locale.
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (!KeyPitch(letter)) return std::nullopt;
+  return letter;
+}
+
+// What the flags ask for. The settings they name are held apart from the
+// request, to go over whichever values the note starts from: the start values
+// or a preset's.
+struct GivenFlags {
+  RenderRequest request;  // its settings stay at the start values here
+  SettingValues settings{};
+  std::bitset<kSettingCount> named;
+
+  void Set(SettingId id, int value) {
+    settings[id] = value;
+    named.set(id);
+  }
+};
+
+// What a flag's value looks like, and the settings it sets.
+
+// A whole number in the setting's range.
+struct WholeNumber {
+  SettingId setting;
+};
+// Whole numbers separated by commas, one for each setting in turn.
+struct WholeNumberList {
+  std::array<SettingId, kOscillatorCount> settings;
+};
+// Oscillator numbers separated by commas, or none: the switches of the
+// oscillators listed go on, the others off.
+struct OscSwitches {
+  std::array<SettingId, kOscillatorCount> switches;
+};
+// OSC:ROW:MULTIPLY:DIVIDE: that row's switch goes on and its Multiply and
+// Divide sliders take the numbers.
+struct RowValues {
+  using RowSetting = SettingId (*)(int osc, int row);
+  RowSetting rowSwitch;
+  RowSetting multiply;
+  RowSetting divide;
+};
+// Not settings: the letter key pressed for the tone, and where the files go.
+struct KeyLetter {};
+struct OutFolder {};
+struct MixFile {};
+
+using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
+                               OutFolder, MixFile>;
+
+// Each Apply stores an acceptable value and returns false for any other.
+bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
+  const std::optional<int> number = ParseWhole(value, RangeOf(takes.setting));
+  if (number) given.Set(takes.setting, *number);
+  return number.has_value();
+}
+
+bool Apply(const WholeNumberList& takes, std::string_view value, GivenFlags& given) {
+  const std::vector<std::string_view> parts = Split(value, ',');
+  if (parts.size() != takes.settings.size()) return false;
+  std::array<int, kOscillatorCount> numbers{};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::optional<int> number = ParseWhole(parts[k], RangeOf(takes.settings[k]));
+    if (!number) return false;
+    numbers[k] = *number;
+  }
+  for (std::size_t k = 0; k < parts.size(); ++k) given.Set(takes.settings[k], numbers[k]);
+  return true;
+}
+
+bool Apply(const OscSwitches& takes, std::string_view value, GivenFlags& given) {
+  std::array<int, kOscillatorCount> checks{};
+  checks.fill(kUnchecked);
+  if (value != "none") {
+    for (std::string_view part : Split(value, ',')) {
+      const std::optional<int> number = ParseWhole(part, kOscNumbers);
+      if (!number) return false;
+      checks[*number - 1] = kChecked;
+    }
+  }
+  for (int osc = 0; osc < kOscillatorCount; ++osc) given.Set(takes.switches[osc], checks[osc]);
+  return true;
+}
+
+bool Apply(const RowValues& takes, std::string_view value, GivenFlags& given) {
+  const std::vector<std::string_view> parts = Split(value, ':');
+  if (parts.size() != 4) return false;
+  const std::optional<int> osc = ParseWhole(parts[0], kOscNumbers);
+  const std::optional<int> row = ParseWhole(parts[1], kRowNumbers);
+  if (!osc || !row) return false;
+  const SettingId multiplyId = takes.multiply(*osc - 1, *row - 1);
+  const SettingId divideId = takes.divide(*osc - 1, *row - 1);
+  const std::optional<int> multiply = ParseWhole(parts[2], RangeOf(multiplyId));
+  const std::optional<int> divide = ParseWhole(parts[3], RangeOf(divideId));
+  if (!multiply || !divide) return false;
+  given.Set(takes.rowSwitch(*osc - 1, *row - 1), kChecked);
+  given.Set(multiplyId, *multiply);
+  given.Set(divideId, *divide);
+  return true;
+}
+
+bool Apply(const KeyLetter&, std::string_view value, GivenFlags& given) {
+  given.request.keyCode = ParseKey(value);
+  return given.request.keyCode.has_value();
+}
+
+// The folder must be there before anything is made, so that a mistyped name
+// is a bad command line that writes nothing, not even the mix.
+bool Apply(const OutFolder&, std::string_view value, GivenFlags& given) {
+  if (value.empty()) return false;
+  const std::filesystem::path folder(value);
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return false;
+  given.request.outDir = folder;
+  return true;
+}
+
+bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
+  if (value.empty()) return false;
+  given.request.mixFile = std::filesystem::path(value);
+  return true;
+}
+
+struct Flag {
+  std::string_view name;
+  FlagValue value;
+};
+
+const Flag kFlags[] = {
+    {"--tone", WholeNumber{kToneSetting}},
+    {"--key", KeyLetter{}},
+    {"--detune2", WholeNumber{kDetune2Setting}},
+    {"--detune3", WholeNumber{kDetune3Setting}},
+    {"--envelope", WholeNumberList{{EnvelopeSetting(0), EnvelopeSetting(1), EnvelopeSetting(2)}}},
+    {"--length", WholeNumber{kLengthSetting}},
+    {"--osc", OscSwitches{{OscSwitchSetting(0), OscSwitchSetting(1), OscSwitchSetting(2)}}},
+    {"--row", RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}},
+    {"--out", OutFolder{}},
+    {"--mix", MixFile{}},
+};
+
+const Flag* FindFlag(std::string_view name) {
+  for (const Flag& flag : kFlags) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
+}
+
+bool Apply(const Flag& flag, std::string_view value, GivenFlags& given) {
+  return std::visit([&](const auto& takes) { return Apply(takes, value, given); }, flag.value);
+}
+
+// The line for a value the flag cannot take.
+std::string Usage(const Flag& flag) {
+  struct {
+    std::string_view name;
+    std::string operator()(const WholeNumber& takes) const {
+      return WholeNumberUsage(name, takes.setting);
+    }
+    // --envelope is the one list of whole numbers.
+    std::string operator()(const WholeNumberList&) const { return EnvelopeUsage(name); }
+    std::string operator()(const OscSwitches&) const { return OscUsage(name); }
+    std::string operator()(const RowValues&) const { return RowUsage(name); }
+    std::string operator()(const KeyLetter&) const { return KeyUsage(name); }
+    std::string operator()(const OutFolder&) const { return OutUsage(name); }
+    std::string operator()(const MixFile&) const { return MixUsage(name); }
+  } usage{flag.name};
+  return std::visit(usage, flag.value);
+}
+
+UsageError Error(std::string message) {
+  return {std::move(message)};
+}
+
+constexpr std::string_view kPresetFlag = "--preset";
+
+// The preset commands set the request's settings as they would set the
+// controls.
+class RequestControls final : public SettingControls {
+ public:
+  explicit RequestControls(SettingValues& values) : values_(values) {}
+
+  int ControlValue(SettingId id) override { return values_[id]; }
+  void SetControlValue(SettingId id, int value) override { values_[id] = value; }
+
+ private:
+  SettingValues& values_;
+};
+
+// The values the file does not carry keep the ones they have.
+Status LoadSettings(const std::filesystem::path& file, SettingValues& settings) {
+  PresetRecord record = StartPresetRecord();
+  RequestControls controls(settings);
+  return LoadPreset(file, record, controls);
+}
+
+}  // namespace
+
+ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
+  GivenFlags given;  // every value is checked before the preset is read
+  std::optional<std::string_view> presetFile;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("--")) {
+      return Error("unexpected argument '" + std::string(arg) + "' (see --help)");
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+
+    if (name == "--help") {
+      if (value) return Error("--help takes no value");
+      return HelpRequest{};
+    }
+    const bool isPreset = name == kPresetFlag;
+    const Flag* flag = isPreset ? nullptr : FindFlag(name);
+    if (!isPreset && !flag) return Error("unknown flag " + std::string(name) + " (see --help)");
+    if (!value) {
+      // The next argument is the value even when it starts with '-', as a
+      // negative detune does.
+      if (i + 1 == args.size()) return Error(isPreset ? PresetUsage(kPresetFlag) : Usage(*flag));
+      value = args[++i];
+    }
+    if (isPreset) {
+      if (value->empty()) return Error(PresetUsage(kPresetFlag));
+      if (presetFile) return Error(std::string(kPresetFlag) + " can be given only once");
+      presetFile = value;
+      continue;
+    }
+    if (!Apply(*flag, *value, given)) return Error(Usage(*flag));
+  }
+  if (given.named[kToneSetting] && given.request.keyCode) {
+    return Error("--tone and --key cannot be given together: the key sets the tone");
+  }
+
+  // The preset takes the place of the start values; the flags then change
+  // what they name, whatever their place on the command line.
+  RenderRequest request = std::move(given.request);
+  if (presetFile) {
+    if (Status status = LoadSettings(std::filesystem::path(*presetFile), request.settings);
+        !status) {
+      return Error(status.message());
+    }
+  }
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (given.named[id]) request.settings[id] = given.settings[id];
+  }
+  return request;
+}
+
+}  // namespace vorix

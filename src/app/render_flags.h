@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/render_request.h"
+
+namespace vorix {
+
+struct HelpRequest {};
+
+// What is wrong with a command line, as one line without the program's name.
+struct UsageError {
+  std::string message;
+};
+
+using ParsedCommandLine = std::variant<RenderRequest, HelpRequest, UsageError>;
+
+// Reads the arguments after the program's name. Everything is checked here, so
+// a request that comes back can be carried out as it stands.
+ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args);
+
+}  // namespace vorix

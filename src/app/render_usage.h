@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "synth/settings.h"
+
+namespace vorix {
+
+// The --help text, with the ranges and start values of the settings table.
+std::string RenderUsage();
+
+// The one line that says what a flag takes, for a value it cannot take; the
+// flag is named as the user gave it, e.g. "--tone".
+std::string WholeNumberUsage(std::string_view flag, SettingId id);
+std::string KeyUsage(std::string_view flag);
+std::string EnvelopeUsage(std::string_view flag);
+std::string OscUsage(std::string_view flag);
+std::string RowUsage(std::string_view flag);
+std::string OutUsage(std::string_view flag);
+std::string MixUsage(std::string_view flag);
+std::string PresetUsage(std::string_view flag);
+
+}  // namespace vorix
