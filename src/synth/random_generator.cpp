@@ -26,7 +26,7 @@ float RandomGenerator::Next() {
 }
 
 float RandomGenerator::Rnd(double argument) {
-  const float x = static_cast<float>(argument);
+  const auto x = static_cast<float>(argument);
   if (x < 0.0f) {
     state_ = Mix(std::bit_cast<std::uint32_t>(x));
     return Next();

@@ -28,6 +28,7 @@ enum class Orientation { Horizontal, Vertical };
 
 inline constexpr int kOscillatorCount = 3;
 inline constexpr int kRowsPerOscillator = 5;
+inline constexpr int kModRowCount = kOscillatorCount * kRowsPerOscillator;
 inline constexpr int kSettingCount = 55;
 inline constexpr int kPresetFileFieldCount = 46;
 

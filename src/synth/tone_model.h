@@ -39,8 +39,7 @@ void LengthChange(std::int32_t& noteLength, const Patch& patch);
 // 1 after a reset, or what its row produced for the last sample rendered while
 // the row was on; a row that is off leaves its factor alone.
 struct ModFactors {
-  std::array<double, kOscillatorCount* kRowsPerOscillator> factor = {1, 1, 1, 1, 1, 1, 1, 1,
-                                                                     1, 1, 1, 1, 1, 1, 1};
+  std::array<double, kModRowCount> factor = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
   double& at(int osc, int row) { return factor[osc * kRowsPerOscillator + row]; }
   double at(int osc, int row) const { return factor[osc * kRowsPerOscillator + row]; }

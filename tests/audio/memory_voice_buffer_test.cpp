@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, AcceptedWriteTest,
                          ::testing::Values(Write{"WholeBuffer", 0, 44100},
                                            Write{"LastSample", 88198, 1},
                                            Write{"Middle", 1000, 500}, Write{"Nothing", 88200, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct RefusedWrite {
   const char* name;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An offset near the top of size_t must not wrap around.
                       RefusedWrite{"HugeOffset", std::numeric_limits<std::size_t>::max() - 1, 1,
                                    "of a voice buffer of 88200 bytes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(VoiceBufferDescriptionTest, OnlyTheVoiceBufferFormatIsAccepted) {
   EXPECT_TRUE(CheckVoiceBufferDescription(kVoiceBufferDescription));

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MixCase{"ClipsLow", {1, 0, 1}, {-30000, 0, -10000}, -32768},
                       // The output saturates the total, not each partial sum.
                       MixCase{"SaturatesOnlyTheTotal", {1, 1, 1}, {32767, 1, -32768}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MixVoicesTest, IsSilenceBeforeAnyVoiceExists) {
   const auto output = MakeSilentOutput();

@@ -119,7 +119,7 @@ TEST_P(PlaysoundAfterLengthChangeTest, WritesTheCurrentLengthOverWhatTheVoiceHel
 INSTANTIATE_TEST_SUITE_P(Lengths, PlaysoundAfterLengthChangeTest,
                          ::testing::Values(LengthChange{"Shorter", 1000},
                                            LengthChange{"Longer", 30000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct SaveCase {
   const char* name;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"NoneOn", {}, {}}, SaveCase{"Osc2On", {1}, {"v1 osc2.wav"}},
                       SaveCase{"Osc1And3On", {0, 2}, {"v0 osc1.wav", "v2 osc3.wav"}},
                       SaveCase{"AllOn", {0, 1, 2}, {"v0 osc1.wav", "v1 osc2.wav", "v2 osc3.wav"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoteCommandsTest, SavesoundIntoTheCurrentFolderByDefault) {
   rig.SwitchOn({0});

@@ -86,7 +86,7 @@ TEST_P(RendererMatchesReference, SampleForSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RendererMatchesReference, ::testing::ValuesIn(Settings()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace vorix

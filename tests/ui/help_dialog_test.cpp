@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeaveCase{"Ok", Leave::Ok, false},
                       LeaveCase{"CloseBox", Leave::CloseBox, true},
                       LeaveCase{"ExitAnsweredNo", Leave::ExitAnsweredNo, false}),
-    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LeaveCase>& test) { return std::string(test.param.name); });
 
 TEST_F(HelpDialogTest, LetterKeysInTheHelpWindowMakeNoNote) {
   Find<TrackBar>("SliderLength")->setValue(100);
