@@ -12,10 +12,10 @@
 #include <string>
 #include <system_error>
 
+#include "synth/sample_rate.h"
+
 namespace vorix {
 namespace {
-
-constexpr int kSampleRate = 44100;
 
 Status Failure(const std::filesystem::path& file, const std::string& reason) {
   return Status::Error("cannot write " + file.string() + ": " + reason);
@@ -80,7 +80,7 @@ mode_t NewFileMode() {
 Status WriteSamples(const std::filesystem::path& file, int fd,
                     std::span<const std::int16_t> samples) {
   SF_INFO info{};
-  info.samplerate = kSampleRate;
+  info.samplerate = SampleRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   errno = 0;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "patch.h"
+#include "sample_rate.h"
 
 namespace vorix {
 
-inline constexpr std::int32_t SampleRate = 44100;  // samples per second
 // The sum of an envelope's start and end levels, and the envelope sliders' maximum.
 inline constexpr std::int32_t EnvelopeScale = 1500;
 
