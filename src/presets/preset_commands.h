@@ -13,12 +13,6 @@ namespace vorix {
 // never writes it.
 inline constexpr const char* kResetPresetFile = "reset.bob";
 
-// Writes the record's one line to the file. The line goes to a temporary file
-// beside it, which then replaces the file, so a failed write leaves the old
-// file as it was. Anything at the path other than a regular file is refused.
-// A failure names the file and the reason.
-Status WritePreset(const std::filesystem::path& file, const PresetRecord& record);
-
 // New: stops the voices, opens the sound device again, resets the modulator
 // factors and applies the reset preset. Where that file is missing or cannot
 // be used, its 46 values take their start values instead. Makes no note.

@@ -15,6 +15,7 @@
 #include "audio/voice_mix.h"
 #include "presets/preset_commands.h"
 #include "presets/preset_file.h"
+#include "presets/preset_writer.h"
 #include "synth/key_map.h"
 #include "synth/setting_change.h"
 #include "synth/tone_model.h"

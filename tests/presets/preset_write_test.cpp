@@ -10,8 +10,8 @@
 
 #include "failed_write.h"
 #include "file_helpers.h"
-#include "presets/preset_commands.h"
 #include "presets/preset_file.h"
+#include "presets/preset_writer.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
