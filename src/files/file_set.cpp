@@ -204,8 +204,8 @@ Status FileSet::Commit() {
       return Fail(CannotWrite(entries_[i].file, error));
     }
   }
-  for (const Staging& staging : staging_) SyncFolder(staging.folder);
   RemoveStaging();
+  for (const Staging& staging : staging_) SyncFolder(staging.folder);
   staging_.clear();
   entries_.clear();
   names_.clear();
