@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -125,6 +126,10 @@ struct Abandoned {
   const char* name;
   std::function<void(FileSet&, const ThreeFiles&)> steps;
 };
+
+void PrintTo(const Abandoned& abandoned, std::ostream* out) {
+  *out << abandoned.name;
+}
 
 class AbandonedSetTest : public ::testing::TestWithParam<Abandoned> {};
 
