@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "audio/note_commands.h"
 #include "audio/silent_output.h"
 #include "audio/sound_device.h"
-#include "audio/voice_mix.h"
-#include "audio/wav_file.h"
 #include "synth/key_map.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
@@ -71,14 +68,7 @@ Status RenderToFiles(const RenderRequest& request) {
     return status;
   }
 
-  if (Status status = Savesound(state.patch, state.sounds, device, request.outDir); !status) {
-    return status;
-  }
-  if (request.mixFile) {
-    const std::vector<std::int16_t> mix = MixVoices(device, state.patch);
-    if (Status status = WriteWavFile(*request.mixFile, mix); !status) return status;
-  }
-  return Status::Ok();
+  return Savesound(state.patch, state.sounds, device, request.outDir, request.mixFile);
 }
 
 }  // namespace vorix

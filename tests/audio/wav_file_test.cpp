@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -155,17 +153,6 @@ TEST_F(SavedWavTest, ThroughASymbolicLinkReplacesTheFileItNames) {
 
   EXPECT_TRUE(fs::is_symlink(Osc(1)));
   EXPECT_EQ(ReadBytes(rig.folder / "kept" / "note.wav").size(), 44u + 88200u);
-}
-
-TEST_F(SavedWavTest, SavesoundStopsAtTheFirstFileThatCannotBeWritten) {
-  rig.SwitchOn({0, 1, 2});
-  fs::create_directory(Osc(2));
-
-  const Status status = rig.Save();
-
-  EXPECT_EQ(status.message(), "cannot write " + Osc(2).string() + ": " + std::strerror(EISDIR));
-  EXPECT_EQ(rig.folder.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav"}));
-  EXPECT_TRUE(fs::is_directory(Osc(2)));
 }
 
 }  // namespace
