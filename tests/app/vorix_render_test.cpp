@@ -243,6 +243,7 @@ TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
              "--mix FILE.wav",
              "--preset FILE.bob",
              "--help",
+             "when one of them cannot be written, none is",
          }) {
       EXPECT_THAT(result.out, HasSubstr(text));
     }
