@@ -175,9 +175,9 @@ Status FileSet::Commit() {
     if (Status status = Finish(entry); !status) return Fail(status);
   }
 
-  // Each old file first gets a second name in the private folder, so that a
-  // rename failing part-way through can be undone. Where a file system has no
-  // second names, that file cannot be put back.
+  // Each old file first gets a second name in the private folder, so that
+  // the renames already made can be undone when a later one fails. Where a
+  // file system has no second names, that file cannot be put back.
   std::vector<bool> existed(entries_.size(), false);
   std::vector<fs::path> kept(entries_.size());
   std::vector<fs::path> keptFolders(staging_.size());

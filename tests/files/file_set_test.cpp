@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The set is spoilt: the commit gives the same reason.
                     EXPECT_EQ(set.Commit().message(), CannotWrite(missing, ENOENT).message());
                   }},
-        Abandoned{"WriteFailedPartWay",
+        Abandoned{"WriteFailedHalfWay",
                   [](FileSet& set, const ThreeFiles& files) {
                     ASSERT_TRUE(set.Write(files.a, Bytes("new a")));
                     const Status status = set.Write(files.b, [](const fs::path& aside) {
@@ -203,7 +203,7 @@ TEST(FileSetTest, AWriterFailureThatNamesSomethingElseIsPassedOnUnchanged) {
   EXPECT_EQ(status.message(), "no voice buffer");
 }
 
-TEST(FileSetTest, ARenameFailingPartWayPutsTheFilesAlreadyRenamedBack) {
+TEST(FileSetTest, ARenameThatFailsPutsTheFilesAlreadyRenamedBack) {
   ThreeFiles files;
   {
     FileSet set;
