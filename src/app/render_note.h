@@ -8,7 +8,7 @@ namespace vorix {
 // Makes the requested note exactly as the program makes it from a fresh start
 // with the same settings, then writes what Save .Wav writes (osc1.wav..osc3.wav
 // of the switched-on oscillators) into the request's folder, and the mix when
-// one is asked for. Stops at the first file that cannot be written.
+// one is asked for: every file, or when one cannot be written, none of them.
 Status RenderToFiles(const RenderRequest& request);
 
 }  // namespace vorix

@@ -150,6 +150,8 @@ std::string RenderUsage() {
   line("  --help              show this and exit");
   line("");
   line("A value may also be joined to its flag with '=', as in --tone=220.");
+  line("The files are written together: when one of them cannot be written, none is");
+  line("replaced and every old file stays as it was.");
   line("Exit status: 0 when the files are written, 1 when a file cannot be written,");
   line("2 for a bad command line or preset (then nothing is written).");
   return text;

@@ -24,7 +24,7 @@ Status MemoryVoiceBuffer::WriteBuffer(std::size_t offsetBytes,
 }
 
 Status MemoryVoiceBuffer::SaveToFile(const std::filesystem::path& file) {
-  return WriteWavFile(file, samples_);
+  return WriteWavFileDirectly(file, samples_);
 }
 
 Status CheckVoiceBufferDescription(const VoiceBufferDescription& description) {

@@ -18,6 +18,8 @@ class MemoryVoiceBuffer : public VoiceBuffer {
   // An odd offset or a write beyond the buffer's 88,200 bytes is refused and
   // changes nothing.
   Status WriteBuffer(std::size_t offsetBytes, std::span<const std::int16_t> samples) override;
+  // Writes the WAV straight to the path: the sound device hands it a path
+  // that is already private to this save.
   Status SaveToFile(const std::filesystem::path& file) override;
   std::span<const std::int16_t> Samples() const override { return samples_; }
 

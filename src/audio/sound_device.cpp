@@ -1,6 +1,12 @@
 #include "audio/sound_device.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "audio/voice_mix.h"
+#include "audio/wav_file.h"
+#include "files/file_set.h"
 
 namespace vorix {
 
@@ -58,15 +64,37 @@ Status SoundDevice::PlaySwitchedOn(const Patch& patch) {
   return Status::Ok();
 }
 
-Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder) {
+Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
+                                   const std::optional<std::filesystem::path>& mixFile) {
+  std::vector<int> saved;
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     if (!patch.OscillatorOn(osc)) continue;
     if (!voices_[osc]) return Status::Error("no voice buffer to save");
-    if (Status status = voices_[osc]->SaveToFile(folder / VoiceFileName(osc)); !status) {
-      return status;
-    }
+    saved.push_back(osc);
   }
-  return Status::Ok();
+
+  FileSet files;
+  for (int osc : saved) {
+    if (Status status = files.Add(folder / VoiceFileName(osc)); !status) return status;
+  }
+  if (mixFile) {
+    if (Status status = files.Add(*mixFile); !status) return status;
+  }
+  for (int osc : saved) {
+    VoiceBuffer& voice = *voices_[osc];
+    const auto save = [&voice](const std::filesystem::path& aside) {
+      return voice.SaveToFile(aside);
+    };
+    if (Status status = files.Write(folder / VoiceFileName(osc), save); !status) return status;
+  }
+  if (mixFile) {
+    const std::vector<std::int16_t> mix = MixVoices(*this, patch);
+    const auto write = [&mix](const std::filesystem::path& aside) {
+      return WriteWavFileDirectly(aside, mix);
+    };
+    if (Status status = files.Write(*mixFile, write); !status) return status;
+  }
+  return files.Commit();
 }
 
 bool SoundDevice::SoundIsOff() const {

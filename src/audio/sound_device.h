@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "audio/voice_buffer.h"
 #include "synth/patch.h"
@@ -32,8 +33,14 @@ class SoundDevice {
   // Starts the voices of the switched-on oscillators, 0, 1, 2 in turn.
   Status PlaySwitchedOn(const Patch& patch);
   // Saves the voices of the switched-on oscillators as osc1.wav..osc3.wav in
-  // the given folder.
-  Status SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder);
+  // the given folder, and their mix (MixVoices) as the mix file when one is
+  // given, all together or not at all (see files/file_set.h): every file's
+  // place is checked first, then each voice saves itself, in oscillator
+  // order, to the path set aside for its file, then the mix is written, and
+  // only then do the files replace the old ones. Any failure leaves every old
+  // file exactly as it was.
+  Status SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
+                        const std::optional<std::filesystem::path>& mixFile = std::nullopt);
 
   // True when no real output device could be opened: notes are still made
   // and saved, but nothing can be heard.

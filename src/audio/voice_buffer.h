@@ -56,7 +56,8 @@ class VoiceBuffer {
   // Starts playback of the whole buffer, once, not looping.
   virtual Status Play() = 0;
   virtual Status Stop() = 0;
-  // Saves the whole buffer as a RIFF WAVE file, replacing the file atomically.
+  // Saves the whole buffer as a RIFF WAVE file at the path, which the caller
+  // has set aside for it (see files/file_set.h); the caller puts it in place.
   virtual Status SaveToFile(const std::filesystem::path& file) = 0;
   // The buffer's samples, as playing it would sound.
   virtual std::span<const std::int16_t> Samples() const = 0;

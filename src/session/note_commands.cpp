@@ -22,9 +22,10 @@ Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, 
 }
 
 Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-                 const std::filesystem::path& folder) {
+                 const std::filesystem::path& folder,
+                 const std::optional<std::filesystem::path>& mixFile) {
   if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
-  return device.SaveSwitchedOn(patch, folder);
+  return device.SaveSwitchedOn(patch, folder, mixFile);
 }
 
 }  // namespace vorix

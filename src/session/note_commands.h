@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "audio/sound_device.h"
 #include "session/program_view.h"
@@ -23,8 +24,10 @@ Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, So
 Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, NoteView& view);
 
 // Writes the last note into the voice buffers and saves the switched-on ones
-// as osc1.wav..osc3.wav in the folder (the current folder by default).
+// as osc1.wav..osc3.wav in the folder (the current folder by default), with
+// their mix as the mix file when one is given: all of them or none.
 Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-                 const std::filesystem::path& folder = {});
+                 const std::filesystem::path& folder = {},
+                 const std::optional<std::filesystem::path>& mixFile = std::nullopt);
 
 }  // namespace vorix

@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "audio/voice_mix.h"
-#include "audio/wav_file.h"
 #include "session/note_commands.h"
 #include "synth/key_map.h"
 #include "synth/setting_change.h"
@@ -141,10 +140,7 @@ Status Session::SaveWav() {
 
 Status Session::SaveNoteFiles(const std::filesystem::path& folder,
                               const std::optional<std::filesystem::path>& mixFile) {
-  const Patch patch = CurrentPatch();
-  if (Status status = Savesound(patch, state_.sounds, device_, folder); !status) return status;
-  if (mixFile) return WriteWavFile(*mixFile, MixVoices(device_, patch));
-  return Status::Ok();
+  return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile);
 }
 
 bool Session::Exit() {

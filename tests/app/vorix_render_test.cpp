@@ -248,6 +248,7 @@ TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
              "--mix FILE.wav",
              "--preset FILE.bob",
              "--help",
+             "when one of them cannot be written, none is",
          }) {
       EXPECT_THAT(result.out, HasSubstr(text));
     }
@@ -317,8 +318,8 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
     std::string file;  // named on the line, relative to the working folder
     FileNames filesLeft;
   } cases[] = {
-      {{"--osc", "2", "--mix", "missing/mix.wav"}, "missing/mix.wav", {"blocked", "osc2.wav"}},
-      // The first file fails, so the second is not tried.
+      // The files are written together or not at all.
+      {{"--osc", "2", "--mix", "missing/mix.wav"}, "missing/mix.wav", {"blocked"}},
       {{"--osc", "1,3", "--out", "blocked"}, "blocked/osc1.wav", {"blocked"}},
   };
   for (const auto& c : cases) {
@@ -335,6 +336,20 @@ TEST(VorixRenderFiles, AFileThatCannotBeWrittenGivesOneLineNamingItAndExitOne) {
     EXPECT_EQ(TempFolder::EntriesOf(work.path()), c.filesLeft);
     EXPECT_EQ(TempFolder::EntriesOf(work.path() / "blocked"), FileNames{"osc1.wav"});
   }
+}
+
+TEST(VorixRenderFiles, AMixThatCannotBeWrittenLeavesTheOscillatorFilesAsTheyWere) {
+  TempFolder work;
+  fs::create_directory(work.path() / "notes");
+  std::ofstream(work.path() / "notes" / "osc1.wav") << "an older note";
+
+  const RunResult result = RunRender({"--out", "notes", "--mix", "missing/mix.wav"}, work.path());
+
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "vorix-render: cannot write missing/mix.wav: No such file or directory\n");
+  EXPECT_EQ(ReadBytes(work.path() / "notes" / "osc1.wav"), "an older note");
+  EXPECT_EQ(TempFolder::EntriesOf(work.path() / "notes"), FileNames{"osc1.wav"});
+  EXPECT_EQ(TempFolder::EntriesOf(work.path()), FileNames{"notes"});
 }
 
 // ---------------------------------------------------------------------------

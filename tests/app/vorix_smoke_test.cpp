@@ -447,9 +447,10 @@ TEST_F(VorixSmokeTest, PresetsSavedAndOpenedThroughTheFileDialogs) {
   ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
   ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
   ASSERT_TRUE(WaitForFile(workDir() / "osc1.wav", kWavBytes)) << "osc1.wav was not written";
-  EXPECT_EQ(TempFolder::EntriesOf(workDir()), (std::set<std::string>{"osc1.wav", "smoke.bob"}));
 
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+  // Looked at once vorix has ended: a save tidies up only after its file is in place.
+  EXPECT_EQ(TempFolder::EntriesOf(workDir()), (std::set<std::string>{"osc1.wav", "smoke.bob"}));
 }
 
 }  // namespace

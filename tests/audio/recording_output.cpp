@@ -14,12 +14,29 @@ struct CallLog {
     std::string message;
   };
 
+  struct ActionRule {
+    std::string name;
+    int remaining;
+    std::function<void()> action;
+  };
+
   std::vector<RecordedCall> calls;
   std::vector<FailureRule> rules;
+  std::vector<ActionRule> actions;
   int nextSerial = 0;
 
   // Logs a call; it fails when a rule's count runs out on it.
   Status Record(RecordedCall call) {
+    std::vector<std::function<void()>> due;
+    for (auto rule = actions.begin(); rule != actions.end();) {
+      if (rule->name != call.name || --rule->remaining > 0) {
+        ++rule;
+        continue;
+      }
+      due.push_back(std::move(rule->action));
+      rule = actions.erase(rule);
+    }
+    for (const std::function<void()>& action : due) action();
     std::optional<std::string> failure;
     for (auto rule = rules.begin(); rule != rules.end();) {
       if (!rule->name.empty() && rule->name != call.name) {
@@ -149,6 +166,10 @@ Status RecordingOutput::OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) 
 
 void RecordingOutput::FailCall(std::string name, int nth, std::string message) {
   log_->rules.push_back({std::move(name), nth, std::move(message)});
+}
+
+void RecordingOutput::BeforeCall(std::string name, int nth, std::function<void()> action) {
+  log_->actions.push_back({std::move(name), nth, std::move(action)});
 }
 
 void RecordingOutput::Note(std::string event) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class RecordingOutput : public AudioOutput {
   // `message`, or the nth call of any name when `name` is empty. A failed call
   // is logged and has no other effect.
   void FailCall(std::string name, int nth, std::string message);
+  // Runs `action` just before the nth call (from 1) named `name` after this
+  // point does its work, whether or not the call is made to fail.
+  void BeforeCall(std::string name, int nth, std::function<void()> action);
   // Logs an event from outside the output, so that its order among the calls
   // can be checked.
   void Note(std::string event);

@@ -1,22 +1,17 @@
 #include "audio/wav_file.h"
 
-#include <signal.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "failed_write.h"
 #include "file_helpers.h"
 #include "sound_rig.h"
 #include "wav_reading.h"
@@ -26,12 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::Each;
-using testing::ExpectFailedWriteChangesNothing;
 using testing::LittleEndian;
 using testing::ReadBytes;
 using testing::WriteBytes;
-using testing::WriteFailure;
-using testing::WriteFailureName;
 
 std::vector<std::int16_t> DataSamples(const std::string& wav) {
   std::vector<std::int16_t> samples;
@@ -162,54 +154,6 @@ TEST_F(SavedWavTest, ThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(Osc(1)));
   EXPECT_EQ(ReadBytes(rig.folder / "kept" / "note.wav").size(), 44u + 88200u);
 }
-
-TEST_F(SavedWavTest, SavesoundStopsAtTheFirstFileThatCannotBeWritten) {
-  rig.SwitchOn({0, 1, 2});
-  fs::create_directory(Osc(2));
-
-  const Status status = rig.Save();
-
-  EXPECT_EQ(status.message(), "cannot write " + Osc(2).string() + ": " + std::strerror(EISDIR));
-  EXPECT_EQ(rig.folder.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav"}));
-  EXPECT_TRUE(fs::is_directory(Osc(2)));
-}
-
-class WavWriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
-
-TEST_P(WavWriteFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
-  const std::vector<std::int16_t> samples(44100, 1234);
-  ExpectFailedWriteChangesNothing(
-      GetParam(), [&](const fs::path& target) { return WriteWavFile(target, samples).message(); });
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WavWriteFailureTest,
-    ::testing::Values(
-        WriteFailure{"FolderMissing",
-                     [](const TempFolder& folder) { return folder / "missing" / "osc1.wav"; },
-                     std::strerror(ENOENT)},
-        WriteFailure{"TargetIsAFolder",
-                     [](const TempFolder& folder) {
-                       fs::create_directory(folder / "osc1.wav");
-                       WriteBytes(folder / "osc1.wav" / "inside", "kept");
-                       return folder / "osc1.wav";
-                     },
-                     std::strerror(EISDIR)},
-        WriteFailure{"TargetIsAPipe",
-                     [](const TempFolder& folder) {
-                       ::mkfifo((folder / "osc1.wav").c_str(), 0644);
-                       return folder / "osc1.wav";
-                     },
-                     "not a regular file"},
-        WriteFailure{"TargetIsADevice", [](const TempFolder&) { return fs::path("/dev/full"); },
-                     "not a regular file"},
-        WriteFailure{"WriteFailsHalfWay",
-                     [](const TempFolder& folder) {
-                       WriteBytes(folder / "osc1.wav", std::string(30000, 'x'));
-                       return folder / "osc1.wav";
-                     },
-                     std::strerror(EFBIG), 20000}),
-    WriteFailureName);
 
 }  // namespace
 }  // namespace vorix

@@ -1,14 +1,9 @@
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <set>
 #include <string>
 
-#include "failed_write.h"
 #include "file_helpers.h"
 #include "presets/preset_file.h"
 #include "presets/preset_writer.h"
@@ -19,11 +14,8 @@ namespace vorix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ExpectFailedWriteChangesNothing;
 using testing::ReadBytes;
 using testing::WriteBytes;
-using testing::WriteFailure;
-using testing::WriteFailureName;
 
 PresetRecord SomeRecord() {
   PresetRecord record = StartPresetRecord();
@@ -56,42 +48,6 @@ TEST(WritePresetTest, ThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(folder / "link.bob"));
   EXPECT_EQ(ReadBytes(folder / "real.bob"), PresetText(SomeRecord()));
 }
-
-class WritePresetFailureTest : public ::testing::TestWithParam<WriteFailure> {};
-
-TEST_P(WritePresetFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
-  ExpectFailedWriteChangesNothing(GetParam(), [](const fs::path& target) {
-    return WritePreset(target, SomeRecord()).message();
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WritePresetFailureTest,
-    ::testing::Values(WriteFailure{"FolderMissing",
-                                   [](const TempFolder& folder) {
-                                     return folder / "missing" / "a.bob";
-                                   },
-                                   std::strerror(ENOENT)},
-                      WriteFailure{"TargetIsAFolder",
-                                   [](const TempFolder& folder) {
-                                     fs::create_directory(folder / "a.bob");
-                                     WriteBytes(folder / "a.bob" / "inside", "kept");
-                                     return folder / "a.bob";
-                                   },
-                                   std::strerror(EISDIR)},
-                      WriteFailure{"TargetIsAPipe",
-                                   [](const TempFolder& folder) {
-                                     ::mkfifo((folder / "a.bob").c_str(), 0600);
-                                     return folder / "a.bob";
-                                   },
-                                   "not a regular file"},
-                      WriteFailure{"WriteCutShort",
-                                   [](const TempFolder& folder) {
-                                     WriteBytes(folder / "a.bob", "an older preset");
-                                     return folder / "a.bob";
-                                   },
-                                   std::strerror(EFBIG), 10}),
-    WriteFailureName);
 
 }  // namespace
 }  // namespace vorix

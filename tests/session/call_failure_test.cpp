@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -119,27 +118,6 @@ TEST_P(FailedVoiceCreationTest, LeavesTheNoteStateAndTheViewUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachVoice, FailedVoiceCreationTest, ::testing::Values(1, 2, 3));
-
-struct FailedSaveCase {
-  int failingSave;
-  std::set<std::string> filesLeft;
-};
-
-class FailedSaveTest : public ::testing::TestWithParam<FailedSaveCase> {};
-
-TEST_P(FailedSaveTest, LaterFilesAreNotAttempted) {
-  SoundRig rig;
-  NoteMade(rig);
-  rig.output.FailCall("SaveToFile", GetParam().failingSave, "disk trouble");
-
-  EXPECT_FALSE(rig.Save());
-
-  EXPECT_EQ(rig.folder.Entries(), GetParam().filesLeft);
-}
-
-INSTANTIATE_TEST_SUITE_P(EachFile, FailedSaveTest,
-                         ::testing::Values(FailedSaveCase{1, {}}, FailedSaveCase{2, {"osc1.wav"}},
-                                           FailedSaveCase{3, {"osc1.wav", "osc2.wav"}}));
 
 }  // namespace
 }  // namespace vorix

@@ -164,7 +164,10 @@ TEST_F(NoteCommandsTest, SavesoundIntoTheCurrentFolderByDefault) {
 
   std::filesystem::current_path(previous);
   ASSERT_TRUE(status) << status.message();
-  EXPECT_EQ(rig.output.Calls().back().file, "osc1.wav");
+  // The voice saved itself to a private folder inside the current one.
+  const std::filesystem::path saved = rig.output.Calls().back().file;
+  EXPECT_EQ(saved.filename(), "osc1.wav");
+  EXPECT_EQ(saved.parent_path().parent_path(), std::filesystem::canonical(rig.folder.path()));
   EXPECT_EQ(rig.folder.Entries(), std::set<std::string>{"osc1.wav"});
 }
 
