@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "synth/key_map.h"
+#include "synth/sample_rate.h"
 #include "synth/tone_model.h"
 
 namespace vorix {
@@ -106,7 +107,8 @@ std::string RenderUsage() {
   line("");
   line("Makes one note as the program makes it from a fresh start with these settings, and");
   line("writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched on:");
-  line("one second of 16-bit mono PCM at 44100 samples per second each.");
+  line("one second of 16-bit mono PCM at " + std::to_string(SampleRate) +
+       " samples per second each.");
   line("");
   line("  --tone HZ           pitch of oscillator 1, " + RangeText(kToneSetting) + " (default " +
        StartText(kToneSetting) + ")");

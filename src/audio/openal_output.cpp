@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "audio/memory_voice_buffer.h"
+#include "synth/sample_rate.h"
 
 namespace vorix {
 namespace {
 
-constexpr ALCint kMixRate = 44100;
+constexpr ALCint kMixRate = SampleRate;
 constexpr std::string_view kNullDeviceName = "No Output";
 
 std::string AlcErrorText(ALCdevice* device) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "synth/sample_rate.h"
 #include "synth/status.h"
 
 namespace vorix {
@@ -30,13 +31,15 @@ struct VoiceBufferDescription {
   friend bool operator==(const VoiceBufferDescription&, const VoiceBufferDescription&) = default;
 };
 
+// 16-bit mono: two bytes a sample.
+inline constexpr std::uint32_t kVoiceBytesPerSecond = 2 * SampleRate;
 inline constexpr VoiceBufferDescription kVoiceBufferDescription = {
     .flags = 0,
-    .bufferBytes = 88200,  // 44,100 samples: one second
+    .bufferBytes = kVoiceBytesPerSecond,  // one second
     .format = {.formatTag = 1,
                .channels = 1,
-               .samplesPerSec = 44100,
-               .avgBytesPerSec = 88200,
+               .samplesPerSec = SampleRate,
+               .avgBytesPerSec = kVoiceBytesPerSecond,
                .blockAlign = 2,
                .bitsPerSample = 16,
                .extraSize = 0},
