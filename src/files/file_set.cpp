@@ -155,11 +155,10 @@ Status FileSet::Finish(const Entry& entry) const {
   if (fd < 0) return CannotWrite(entry.file, errno);
   Status status = Status::Ok();
   struct stat written {};
-  if (::fstat(fd, &written) != 0) {
-    status = CannotWrite(entry.file, errno);
-  } else if (!S_ISREG(written.st_mode)) {
+  const bool statted = ::fstat(fd, &written) == 0;
+  if (statted && !S_ISREG(written.st_mode)) {
     status = CannotWrite(entry.file, "not a regular file");
-  } else if (::fchmod(fd, entry.mode) != 0 || ::fsync(fd) != 0) {
+  } else if (!statted || ::fchmod(fd, entry.mode) != 0 || ::fsync(fd) != 0) {
     status = CannotWrite(entry.file, errno);
   }
   if (::close(fd) != 0 && status) status = CannotWrite(entry.file, errno);

@@ -382,7 +382,7 @@ struct SameBytesCase {
 // Renders both and checks; returns what the first wrote.
 std::map<std::string, std::string> ExpectSameBytes(const SameBytesCase& c) {
   SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b));
-  const std::map<std::string, std::string> a = RenderFiles(c.a);
+  std::map<std::string, std::string> a = RenderFiles(c.a);
   const std::map<std::string, std::string> b = RenderFiles(c.b);
   if (c.same) {
     EXPECT_TRUE(a == b);

@@ -185,10 +185,10 @@ class VorixSmokeTest : public ::testing::Test {
     const fs::path authority = folder / "xauthority";
     const fs::path displayFile = folder / "display";
     WriteAuthority(authority);
-    xserver_.emplace(Args{"sh", "-c",
-                          "exec Xvfb -displayfd 3 -nolisten tcp -noreset -auth \"$1\" "
-                          "-screen 0 1280x1024x24 -dpi 96 3>\"$2\"",
-                          "sh", authority.string(), displayFile.string()},
+    const std::string script =
+        "exec Xvfb -displayfd 3 -nolisten tcp -noreset -auth \"$1\" "
+        "-screen 0 1280x1024x24 -dpi 96 3>\"$2\"";
+    xserver_.emplace(Args{"sh", "-c", script, "sh", authority.string(), displayFile.string()},
                      folder / "xvfb.log");
     ASSERT_TRUE(xserver_->started()) << "sh did not start for Xvfb";
     std::string display;

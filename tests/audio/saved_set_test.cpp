@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "session/note_commands.h"
 #include "audio/voice_mix.h"
 #include "file_helpers.h"
+#include "session/note_commands.h"
 #include "sound_rig.h"
 #include "wav_reading.h"
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cannot write <folder>/mix.wav: " + std::string(std::strerror(EACCES)),
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vorix

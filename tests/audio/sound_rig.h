@@ -38,7 +38,7 @@ struct SoundRig {
     patch.noteLength = 1000;
   }
 
-  void SwitchOn(std::vector<int> oscillators) {
+  void SwitchOn(const std::vector<int>& oscillators) {
     patch.oscOn = {0, 0, 0};
     for (int osc : oscillators) patch.oscOn[osc] = 1;
   }

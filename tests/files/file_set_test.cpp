@@ -28,7 +28,7 @@ using testing::ReadBytes;
 using ::testing::StartsWith;
 using testing::WriteBytes;
 
-FileWriter Bytes(std::string text) {
+FileWriter Bytes(const std::string& text) {
   return [text](const fs::path& aside) { return WriteFileBytes(aside, text); };
 }
 
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(set.Write(files.a, [](const fs::path&) { return Status::Ok(); }));
                     EXPECT_EQ(set.Commit().message(), CannotWrite(files.a, ENOENT).message());
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FileSetTest, AWriterFailureThatNamesSomethingElseIsPassedOnUnchanged) {
   TempFolder folder;

@@ -74,7 +74,7 @@ const WriteFailure kFailures[] = {
      [](const TempFolder& folder) { fs::permissions(folder / "locked", fs::perms(0755)); }},
     {"FileIsReadOnly",
      [](const TempFolder& folder, const std::string& name) {
-       const fs::path file = OldFile(folder / name);
+       fs::path file = OldFile(folder / name);
        fs::permissions(file, fs::perms(0444));
        return file;
      },
@@ -115,9 +115,9 @@ TEST_P(WriteFailureTest, ReportsTheFileAndLeavesWhatStoodThereAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteFailureTest,
                          ::testing::Combine(::testing::ValuesIn(kWritings),
                                             ::testing::ValuesIn(kFailures)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
                          });
 
 }  // namespace

@@ -297,7 +297,7 @@ class EndlessDigits final : public std::streambuf {
 };
 
 TEST(PresetFileTest, TenMegabytesWithoutACommaFailWithoutBeingReadWhole) {
-  constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
+  constexpr std::size_t kTenMegabytes = std::size_t{10} * 1024 * 1024;
   EndlessDigits digits(kTenMegabytes);
   std::istream in(&digits);
   PresetRecord record;

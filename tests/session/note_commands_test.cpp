@@ -96,6 +96,7 @@ TEST_P(PlaysoundAfterLengthChangeTest, WritesTheCurrentLengthOverWhatTheVoiceHel
   rig.sounds.noteLength = 20000;
   ASSERT_TRUE(rig.Generate());
   std::vector<std::vector<std::int16_t>> before;
+  before.reserve(kOscillatorCount);
   for (int osc = 0; osc < kOscillatorCount; ++osc) before.push_back(VoiceSamples(rig, osc));
   rig.sounds.noteLength = GetParam().newLength;
   rig.output.ClearCalls();

@@ -44,7 +44,7 @@ class ScriptedPrompter final : public Prompter {
       ADD_FAILURE() << "unexpected file dialog: " << choice.title;
       return std::nullopt;
     }
-    const std::optional<std::string> file = files_.front();
+    std::optional<std::string> file = files_.front();
     files_.pop_front();
     return file;
   }

@@ -267,6 +267,7 @@ const QList<int> kRowTicks{1, 3, 5, 7, 9, 11, 13, 15, 16};
 
 std::vector<SliderCase> SliderCases() {
   std::vector<SliderCase> cases;
+  cases.reserve(3 + 4 + 3 * 2 * kRowsPerOscillator);
   const int envelopeTops[] = {720, 1080, 1440};
   for (int osc = 0; osc < 3; ++osc) {
     cases.push_back({On::Main,

@@ -255,7 +255,7 @@ TEST_F(PresetsTest, SaveCapturesEveryRowAndEnvelopeButTheFileCarriesOnly46Values
 }
 
 TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
-  std::string tooLong(12 * 1024 * 1024, '1');
+  std::string tooLong(std::size_t{12} * 1024 * 1024, '1');
   const struct {
     const char* name;
     std::string content;
