@@ -58,6 +58,15 @@ void ExpectSettings(const SettingValues& settings, const Changes& changes) {
   }
 }
 
+// The command line gives a request with these settings and key.
+void ExpectRequest(const Args& args, const Changes& settings, std::optional<int> keyCode) {
+  SCOPED_TRACE(Describe(args));
+  const std::optional<RenderRequest> request = Parse(args);
+  ASSERT_TRUE(request.has_value());
+  ExpectSettings(request->settings, settings);
+  EXPECT_EQ(request->keyCode, keyCode);
+}
+
 TEST(RenderFlagsTest, EachFlagSetsTheSettingsItNames) {
   const struct {
     Args args;
@@ -101,13 +110,7 @@ TEST(RenderFlagsTest, EachFlagSetsTheSettingsItNames) {
       {{"--key", "q"}, {}, 'Q'},
       {{"--key", "Q", "--key", "A"}, {}, 'A'},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Describe(c.args));
-    const std::optional<RenderRequest> request = Parse(c.args);
-    ASSERT_TRUE(request.has_value());
-    ExpectSettings(request->settings, c.settings);
-    EXPECT_EQ(request->keyCode, c.keyCode);
-  }
+  for (const auto& c : cases) ExpectRequest(c.args, c.settings, c.keyCode);
 }
 
 TEST(RenderFlagsTest, APresetSetsTheSettingsItCarriesAndFlagsChangeWhatTheyName) {
@@ -163,13 +166,7 @@ TEST(RenderFlagsTest, APresetSetsTheSettingsItCarriesAndFlagsChangeWhatTheyName)
       // The key comes after the preset; the tone slider keeps the preset's value.
       {{"--key", "P", "--preset", path}, preset, 'P'},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Describe(c.args));
-    const std::optional<RenderRequest> request = Parse(c.args);
-    ASSERT_TRUE(request.has_value());
-    ExpectSettings(request->settings, c.settings);
-    EXPECT_EQ(request->keyCode, c.keyCode);
-  }
+  for (const auto& c : cases) ExpectRequest(c.args, c.settings, c.keyCode);
 }
 
 TEST(RenderFlagsTest, FoldersAndFilesAreKeptAsGivenAndSetNoSetting) {
