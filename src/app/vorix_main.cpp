@@ -10,6 +10,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The one setting kept between runs, the folder of the last preset, is
+  // kept under these names in the user's configuration folder.
+  QApplication::setOrganizationName(QStringLiteral("Vorix"));
   QApplication::setApplicationName(QStringLiteral("Vorix"));
   // The panels and the help window come and go; only Exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);

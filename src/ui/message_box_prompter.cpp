@@ -1,12 +1,29 @@
 #include "ui/message_box_prompter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 namespace vorix {
 namespace {
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The folder of the file chosen last in a file dialog, kept in the user's
+// settings so that the first dialog of the next run starts there too. It is
+// the only thing the program keeps between runs.
+const QString kFolderKey = QStringLiteral("FileDialog/folder");
+
+QString RememberedFolder() {
+  const QString folder = QSettings().value(kFolderKey).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolderOf(const QString& file) {
+  QSettings().setValue(kFolderKey, QFileInfo(file).absolutePath());
 }
 
 }  // namespace
@@ -45,7 +62,14 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice) {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
   }
-  if (!choice.fileName.empty()) dialog->selectFile(QFile::decodeName(choice.fileName.c_str()));
+  if (!choice.fileName.empty()) {
+    dialog->selectFile(QFile::decodeName(choice.fileName.c_str()));
+  } else {
+    // Set even without a remembered folder: Qt's dialog would otherwise start
+    // in the folder it last showed, accepted or not.
+    const QString folder = RememberedFolder();
+    dialog->setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+  }
   dialog->setWindowModality(Qt::ApplicationModal);
   return dialog;
 }
@@ -63,6 +87,7 @@ std::optional<std::string> MessageBoxPrompter::ChooseFile(const FileChoice& choi
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
+  RememberFolderOf(files.front());
   return QFile::encodeName(files.front()).toStdString();
 }
 

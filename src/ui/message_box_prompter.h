@@ -21,7 +21,10 @@ class MessageBoxPrompter final : public Prompter {
 std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question);
 std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice);
 // Qt's own file dialog rather than the desktop's, so that the default suffix
-// and the checks work the same everywhere; it never asks about replacing.
+// and the checks work the same everywhere; it never asks about replacing. It
+// starts from the choice's file name, or without one in the folder of the
+// file accepted last, in this run or an earlier one (kept with QSettings
+// under the application's organisation and name).
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice);
 
 }  // namespace vorix

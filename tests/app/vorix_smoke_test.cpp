@@ -159,10 +159,13 @@ class VorixSmokeTest : public ::testing::Test {
   fs::path referenceDir() const { return folder / "reference"; }
 
   // Every child started here finds these servers and settings only, and none
-  // of the desktop's: no session manager, input method, theme or scaling.
-  // Starting the sound server sets what leads to it.
+  // of the desktop's: no session manager, input method, theme or scaling, and
+  // a configuration folder of its own, so that the folder the file dialogs
+  // remember is the test's and never the user's. Starting the sound server
+  // sets what leads to it.
   void SetEnvironment() {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     for (const char* name :
          {"WAYLAND_DISPLAY", "SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
           "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "XMODIFIERS",
