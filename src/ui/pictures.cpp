@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,7 +21,6 @@ using colours::kDarkGreen;
 using colours::kDarkGrey;
 using colours::kLightGrey;
 using colours::kOrange;
-using colours::kRedBrown;
 // Highlights seen only in the pictures.
 const QColor kWhite{255, 255, 255};
 const QColor kPaleOrange{255, 192, 112};
@@ -157,24 +157,6 @@ void DrawExit(QPainter& p) {
   p.drawPolygon(QPolygonF{{19.5, 10}, {15, 5.5}, {15, 14.5}});
 }
 
-void DrawIconWaves(QPainter& p, int side) {
-  const qreal s = side;
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(24, 24, 24));
-  p.drawRoundedRect(QRectF(0, 0, s, s), s / 8, s / 8);
-  p.setBrush(Qt::NoBrush);
-  const QRectF box(s * 0.12, s * 0.2, s * 0.76, s * 0.6);
-  if (side >= 32) {
-    // Two fainter echoes trail the main wave.
-    p.setPen(Pen(kRedBrown, s / 20));
-    p.drawPath(SineWave(box.adjusted(0, s * 0.08, 0, -s * 0.08), 1, -2.0));
-    p.setPen(Pen(kPaleOrange, s / 20));
-    p.drawPath(SineWave(box.adjusted(0, s * 0.04, 0, -s * 0.04), 1, -1.0));
-  }
-  p.setPen(Pen(kOrange, side >= 32 ? s / 11 : s / 8));
-  p.drawPath(SineWave(box, 1));
-}
-
 }  // namespace
 
 QPixmap DrawToolbarPicture(ToolbarPicture picture, qreal devicePixelRatio) {
@@ -211,12 +193,14 @@ QPixmap DrawToolbarPicture(ToolbarPicture picture, qreal devicePixelRatio) {
 }
 
 QIcon ProgramIcon() {
+  // The picture the desktop's menus show too: the installed icons are
+  // rendered from the same file.
+  QSvgRenderer renderer(QStringLiteral(":/icons/program.svg"));
   QIcon icon;
-  for (int side : {32, 16, 24, 48, 64}) {
+  for (const int side : kProgramIconSides) {
     QPixmap pixmap = MakeCanvas(QSize(side, side), 1.0);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawIconWaves(p, side);
+    renderer.render(&p, QRectF(0, 0, side, side));
     p.end();
     icon.addPixmap(pixmap);
   }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
+#include <array>
 
 namespace vorix {
 
@@ -12,7 +13,9 @@ enum class ToolbarPicture { New, Open, Save, SaveWav, Generate, Play, Help, Exit
 // (so it stays crisp on high-dpi screens); transparent background.
 QPixmap DrawToolbarPicture(ToolbarPicture picture, qreal devicePixelRatio = 1.0);
 
-// The program icon: 16, 24, 32, 48 and 64 pixel sizes in one QIcon (32 x 32 is the main size).
+// The program icon, drawn from the SVG file the installed icons are made from, at
+// the sizes the icon theme holds.
+inline constexpr std::array<int, 8> kProgramIconSides{16, 22, 24, 32, 48, 64, 128, 256};
 QIcon ProgramIcon();
 
 // The banner shown before the first note: the program's name "Vorix" on black,
