@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/vorix_version.h"
 #include "audio/default_output.h"
 #include "session/session.h"
 #include "ui/main_window.h"
@@ -11,9 +12,12 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The one setting kept between runs, the folder of the last preset, is
-  // kept under these names in the user's configuration folder.
+  // kept under these names in the user's configuration folder; the desktop
+  // finds the program's entry and icon under its application id.
   QApplication::setOrganizationName(QStringLiteral("Vorix"));
   QApplication::setApplicationName(QStringLiteral("Vorix"));
+  QApplication::setApplicationVersion(QString::fromUtf8(vorix::kVorixVersion));
+  QApplication::setDesktopFileName(QString::fromUtf8(vorix::kVorixAppId));
   // The panels and the help window come and go; only Exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
