@@ -25,7 +25,9 @@ struct Notice {
 
 // How the file dialog is set when it is shown. Open accepts an existing file
 // only; Save takes any name in an existing folder. A name typed without an
-// extension gets the default suffix. The dialog starts from fileName.
+// extension gets the default suffix. The dialog starts from fileName; without
+// one, where the prompter remembers (the windows' dialog: in the folder of
+// the file accepted last).
 struct FileChoice {
   enum class Purpose { Open, Save };
   Purpose purpose = Purpose::Open;
