@@ -97,6 +97,13 @@ Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::pa
   return files.Commit();
 }
 
+Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file) {
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    if (patch.OscillatorOn(osc) && !voices_[osc]) return Status::Error("no voice buffer to save");
+  }
+  return WriteWavFile(file, MixVoices(*this, patch));
+}
+
 bool SoundDevice::SoundIsOff() const {
   return device_ && device_->IsSilent();
 }

@@ -41,6 +41,9 @@ class SoundDevice {
   // file exactly as it was.
   Status SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
                         const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+  // Saves only the mix of the switched-on voices (MixVoices), as the mix
+  // file of SaveSwitchedOn is written, replacing the file whole or not at all.
+  Status SaveMix(const Patch& patch, const std::filesystem::path& file);
 
   // True when no real output device could be opened: notes are still made
   // and saved, but nothing can be heard.

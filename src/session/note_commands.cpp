@@ -28,4 +28,10 @@ Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
   return device.SaveSwitchedOn(patch, folder, mixFile);
 }
 
+Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
+               const std::filesystem::path& file) {
+  if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
+  return device.SaveMix(patch, file);
+}
+
 }  // namespace vorix

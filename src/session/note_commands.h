@@ -30,4 +30,9 @@ Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
                  const std::filesystem::path& folder = {},
                  const std::optional<std::filesystem::path>& mixFile = std::nullopt);
 
+// Writes the last note into the voice buffers and saves only their mix, the
+// second the switched-on oscillators play, as the file.
+Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
+               const std::filesystem::path& file);
+
 }  // namespace vorix

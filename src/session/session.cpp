@@ -138,6 +138,20 @@ Status Session::SaveWav() {
   return Status::Ok();
 }
 
+Status Session::SaveMixAs() {
+  FileChoice& dialog = state_.mixDialog;
+  dialog.purpose = FileChoice::Purpose::Save;
+  dialog.title = "Save Mix As";
+  dialog.filter = "WAV files (*.wav)";
+  dialog.defaultSuffix = "wav";
+  const std::optional<std::string> file = ChooseFileToWrite(dialog);
+  if (!file) return Status::Ok();
+  if (Status status = Savemix(CurrentPatch(), state_.sounds, device_, *file); !status) {
+    return Failed("The mix was not saved", status);
+  }
+  return Status::Ok();
+}
+
 Status Session::SaveNoteFiles(const std::filesystem::path& folder,
                               const std::optional<std::filesystem::path>& mixFile) {
   return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile);

@@ -26,6 +26,9 @@ struct ProgramState {
   PresetRecord presetRecord;  // empty until a preset is saved or read
   // The file dialog of the preset commands; it keeps the name chosen last.
   FileChoice fileDialog;
+  // The file dialog of Save Mix As, which keeps its own name: a WAV file is
+  // no preset.
+  FileChoice mixDialog;
 };
 
 // One running program and its commands. The windows and vorix-render both
@@ -67,6 +70,11 @@ class Session {
   // the one-second mix of them when a mix file is named.
   Status SaveNoteFiles(const std::filesystem::path& folder,
                        const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+  // Save Mix As: the second the switched-on oscillators of the last note
+  // play together, as vorix-render --mix writes it, to a WAV file chosen in
+  // the mix's file dialog, which asks before an existing file is replaced.
+  // A cancel is no failure.
+  Status SaveMixAs();
   // A letter key: a key of the key map sets the tone and makes a note; any
   // other key does nothing.
   Status PressKey(int keyCode);
@@ -121,7 +129,10 @@ class Session {
   Status MakeNote();
   Status ShowWhatIsHeard(const Patch& patch, const Status& played);
   void SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title);
-  bool ConfirmReplacing(const std::string& file);
+  // Asks for a file until the user picks one that is new or may be
+  // replaced; nothing when the dialog is cancelled.
+  std::optional<std::string> ChooseFileToWrite(FileChoice& dialog);
+  bool ConfirmReplacing(const std::string& file, const std::string& title);
 
   SoundDevice device_;
   Prompter& prompter_;

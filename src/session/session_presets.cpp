@@ -58,12 +58,22 @@ Status Session::OpenPresetFile(const std::filesystem::path& file) {
   return Generate();
 }
 
-bool Session::ConfirmReplacing(const std::string& file) {
+bool Session::ConfirmReplacing(const std::string& file, const std::string& title) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return true;
   const std::string name = std::filesystem::path(file).filename().string();
-  return prompter_.Ask({name + " already exists.\nDo you want to replace it?", "Save Preset"}) ==
+  return prompter_.Ask({name + " already exists.\nDo you want to replace it?", title}) ==
          Answer::Yes;
+}
+
+std::optional<std::string> Session::ChooseFileToWrite(FileChoice& dialog) {
+  std::optional<std::string> file;
+  do {
+    file = prompter_.ChooseFile(dialog);
+    if (!file) return std::nullopt;
+    dialog.fileName = *file;
+  } while (!ConfirmReplacing(*file, dialog.title));
+  return file;
 }
 
 Status Session::SavePreset() {
@@ -71,12 +81,8 @@ Status Session::SavePreset() {
   // does not carry from here, even when this save is cancelled.
   CapturePreset(*controls_, state_.presetRecord);
   SetUpFileDialog(FileChoice::Purpose::Save, "Save Preset");
-  std::optional<std::string> file;
-  do {
-    file = prompter_.ChooseFile(state_.fileDialog);
-    if (!file) return Status::Ok();
-    state_.fileDialog.fileName = *file;
-  } while (!ConfirmReplacing(*file));
+  const std::optional<std::string> file = ChooseFileToWrite(state_.fileDialog);
+  if (!file) return Status::Ok();
   if (Status status = WritePreset(*file, state_.presetRecord); !status) {
     return Status::Error("The preset was not saved: " + status.message());
   }

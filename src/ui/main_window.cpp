@@ -1,10 +1,13 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -84,7 +87,8 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
     : QWidget(nullptr),
       session_(session),
       endProgram_(std::move(endProgram)),
-      twips_(Twips::ForPrimaryScreen()) {
+      twips_(Twips::ForPrimaryScreen()),
+      history_([this](SettingId id, int value) { SetControlValue(id, value); }) {
   setObjectName(QStringLiteral("Frmvorix"));
   setWindowTitle(QStringLiteral("Drubek  Vorix1.1"));
   // No close box, no system menu, no minimise or maximise box.
@@ -97,6 +101,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   CreateSettings();
   CreateButtons();
   CreatePictures();
+  CreateContextMenu();
   widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
   session_.Attach(*this, *this);
 
@@ -112,10 +117,15 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   // travel among the controls afterwards; the handle is looked up per event,
   // as it may be recreated.
   QApplication::instance()->installEventFilter(this);
+  // A slider's moves stop merging into one undo step once the user turns to
+  // anything else.
+  connect(qApp, &QApplication::focusChanged, this, [this] { history_.EndMerge(); });
 }
 
 MainWindow::~MainWindow() {
   ending_ = true;
+  // The stack says it is empty again as it goes, after this window's menu.
+  history_.Stack().disconnect(this);
   session_.Detach();
 }
 
@@ -173,6 +183,50 @@ void MainWindow::CreatePictures() {
   picProg->raise();
 }
 
+void MainWindow::CreateContextMenu() {
+  contextMenu_ = new QMenu(this);
+  contextMenu_->setObjectName(QStringLiteral("mnuWindow"));
+  // Ctrl+Z plays Z's note here, as every Ctrl+letter plays its letter's; the
+  // classic undo keys match no letter.
+  undoAction_ = new QAction(this);
+  undoAction_->setObjectName(QStringLiteral("mnuUndo"));
+  undoAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+  connect(undoAction_, &QAction::triggered, this, &MainWindow::Undo);
+  redoAction_ = new QAction(this);
+  redoAction_->setObjectName(QStringLiteral("mnuRedo"));
+  redoAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
+  connect(redoAction_, &QAction::triggered, this, &MainWindow::Redo);
+  saveMixAction_ = new QAction(QStringLiteral("Save Mix As\u2026"), this);
+  saveMixAction_->setObjectName(QStringLiteral("mnuSaveMix"));
+  // Like Save .Wav, it waits for the first note.
+  saveMixAction_->setEnabled(false);
+  connect(saveMixAction_, &QAction::triggered, this, &MainWindow::SaveMixAs);
+
+  // The shortcuts work whether or not the menu is open.
+  addAction(undoAction_);
+  addAction(redoAction_);
+  contextMenu_->addAction(undoAction_);
+  contextMenu_->addAction(redoAction_);
+  contextMenu_->addSeparator();
+  contextMenu_->addAction(saveMixAction_);
+
+  const QUndoStack* stack = &history_.Stack();
+  connect(stack, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoSteps);
+  connect(stack, &QUndoStack::undoTextChanged, this, &MainWindow::ShowUndoSteps);
+  connect(stack, &QUndoStack::redoTextChanged, this, &MainWindow::ShowUndoSteps);
+  ShowUndoSteps();
+}
+
+void MainWindow::ShowUndoSteps() {
+  const QUndoStack& stack = history_.Stack();
+  undoAction_->setEnabled(stack.canUndo());
+  undoAction_->setText(stack.canUndo() ? QStringLiteral("Undo ") + stack.undoText()
+                                       : QStringLiteral("Undo"));
+  redoAction_->setEnabled(stack.canRedo());
+  redoAction_->setText(stack.canRedo() ? QStringLiteral("Redo ") + stack.redoText()
+                                       : QStringLiteral("Redo"));
+}
+
 void MainWindow::RunCommand(ButtonCommand command) {
   switch (command) {
     case ButtonCommand::New:
@@ -211,11 +265,16 @@ int MainWindow::ControlValue(SettingId id) {
 }
 
 void MainWindow::SetControlValue(SettingId id, int value) {
-  WidgetsOf(id, true)->SetValue(id, value);
+  SettingWidgets* widgets = WidgetsOf(id, true);
+  ++settingByCode_;
+  widgets->SetValue(id, value);
+  --settingByCode_;
 }
 
 void MainWindow::SettingValueChanged(SettingId id) {
-  if (!ending_) session_.ControlChanged(id);
+  if (ending_) return;
+  history_.Changed(id, WidgetsOf(id, false)->Value(id), settingByCode_ == 0,
+                   [this, id] { session_.ControlChanged(id); });
 }
 
 OscillatorPanel* MainWindow::ExistingPanel(int osc) const {
@@ -227,6 +286,11 @@ OscillatorPanel& MainWindow::Panel(int osc) {
   if (panel) return *panel;
   panel = std::make_unique<OscillatorPanel>(osc, twips_);
   panel->Widgets().ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (panel->Widgets().Widget(id) != nullptr) history_.Made(id, panel->Widgets().Value(id));
+  }
+  connect(panel.get(), &OscillatorPanel::undoAsked, this, &MainWindow::Undo);
+  connect(panel.get(), &OscillatorPanel::redoAsked, this, &MainWindow::Redo);
   connect(panel.get(), &OscillatorPanel::activated, Lblkeys, &QWidget::hide);
   if (osc == 1) {
     connect(panel.get(), &OscillatorPanel::focusLost, this, [this] {
@@ -244,6 +308,7 @@ void MainWindow::DestroyPanel(int osc) {
   panel->disconnect(Lblkeys);
   for (QObject* child : panel->findChildren<QObject*>()) child->disconnect(this);
   panel->deleteLater();
+  history_.EndMerge();
   if (!ending_) session_.PanelClosed(osc);
 }
 
@@ -303,6 +368,7 @@ void MainWindow::SetProgressWidth(float widthTwips) {
 void MainWindow::EnableReplay() {
   cmdSavWav->setEnabled(true);
   Command1->setEnabled(true);
+  saveMixAction_->setEnabled(true);
 }
 
 void MainWindow::ShowHeard(std::span<const std::int16_t> mix) {
@@ -326,15 +392,32 @@ void MainWindow::KeyDown(int keyCode) {
 }
 
 void MainWindow::New() {
-  session_.TellOnce(session_.New());
+  Status status = Status::Ok();
+  history_.Record(QStringLiteral("New"), [this, &status] { status = session_.New(); });
+  session_.TellOnce(status);
 }
 
 void MainWindow::Open() {
-  session_.Tell("Open Preset", session_.OpenPreset());
+  Status status = Status::Ok();
+  history_.Record(QStringLiteral("Open Preset"),
+                  [this, &status] { status = session_.OpenPreset(); });
+  session_.Tell("Open Preset", status);
 }
 
 void MainWindow::Save() {
   session_.Tell("Save Preset", session_.SavePreset());
+}
+
+void MainWindow::Undo() {
+  history_.Undo();
+}
+
+void MainWindow::Redo() {
+  history_.Redo();
+}
+
+void MainWindow::SaveMixAs() {
+  session_.Tell("Save Mix As", session_.SaveMixAs());
 }
 
 void MainWindow::Exit() {
@@ -349,10 +432,21 @@ void MainWindow::TellAboutSoundOutput() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWindowType() && watched == windowHandle()) {
-    KeyDown(static_cast<QKeyEvent*>(event)->key());
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched->isWindowType() && watched == windowHandle()) {
+        KeyDown(static_cast<QKeyEvent*>(event)->key());
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      // A drag ends with the button's release, and a press starts anew.
+      history_.EndMerge();
+      break;
+    default:
+      break;
   }
-  return false;  // the key goes on to the control with the focus
+  return false;  // the event goes on to the control with the focus
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -369,6 +463,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // anyway, it asks as Exit does.
   event->ignore();
   Exit();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  contextMenu_->popup(event->globalPos());
+  event->accept();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -12,10 +12,13 @@
 #include "ui/controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/mod_rows.h"
+#include "ui/setting_history.h"
 #include "ui/setting_widgets.h"
 #include "ui/twips.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 
 namespace vorix {
 
@@ -28,7 +31,9 @@ class NotePicture;
 // holds the settings' controls for the session, forwards the buttons and
 // keys to the session's commands, and shows what the session tells it. It
 // owns the two oscillator panels and the help window, which it creates on
-// first use, and sees every key press before its controls do.
+// first use, and sees every key press before its controls do. It keeps the
+// settings' undo history for all three windows; a right click on it opens a
+// menu with Undo, Redo and Save Mix As.
 class MainWindow final : public QWidget, public SettingControls, public ProgramView {
   Q_OBJECT
 
@@ -65,6 +70,13 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void New();
   void Open();
   void Save();
+  void Undo();
+  void Redo();
+  void SaveMixAs();
+
+  // The settings' undo history and the window's right-click menu.
+  const QUndoStack& UndoStack() const { return history_.Stack(); }
+  QMenu& ContextMenu() const { return *contextMenu_; }
 
   // What the session shows.
   void ShowTones(const OscTones& tones) override;
@@ -78,6 +90,7 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -86,6 +99,8 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void CreateSettings();
   void CreateButtons();
   void CreatePictures();
+  void CreateContextMenu();
+  void ShowUndoSteps();
   void RunCommand(ButtonCommand command);
   void TellAboutSoundOutput();
 
@@ -101,6 +116,10 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   std::function<void()> endProgram_;
   Twips twips_;
   SettingWidgets widgets_;
+  SettingHistory history_;
+  // How deep in SetControlValue calls the window is: a change reported
+  // outside them is the user's own.
+  int settingByCode_ = 0;
 
   QWidget* cmdSavWav = nullptr;
   QWidget* Command1 = nullptr;
@@ -108,6 +127,10 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   std::array<QLabel*, kOscillatorCount> Lblos1{};
   NotePicture* Picture1 = nullptr;
   QWidget* picProg = nullptr;
+  QMenu* contextMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* saveMixAction_ = nullptr;
 
   std::array<std::unique_ptr<OscillatorPanel>, 2> panels_;
   std::unique_ptr<HelpDialog> dialog_;

@@ -1,5 +1,6 @@
 #include "ui/osc_panel.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QScreen>
 #include <array>
@@ -123,6 +124,19 @@ OscillatorPanel::OscillatorPanel(int osc, const Twips& twips) : osc_(osc), twips
             LabelLook{TahomaFont(8.25), Qt::AlignHCenter | Qt::AlignTop});
   MakeLabel(this, QStringLiteral("Label3"), LabelRect(twips, layout.webAddress), kWebAddress,
             LabelLook{SansSerifFont()});
+
+  // Letter keys never reach the key map from a panel, so Ctrl+Z is free here,
+  // besides the main window's keys.
+  auto* undo = new QAction(this);
+  undo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  connect(undo, &QAction::triggered, this, &OscillatorPanel::undoAsked);
+  addAction(undo);
+  auto* redo = new QAction(this);
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                      QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace)});
+  connect(redo, &QAction::triggered, this, &OscillatorPanel::redoAsked);
+  addAction(redo);
 }
 
 void OscillatorPanel::focusOutEvent(QFocusEvent* event) {

@@ -10,7 +10,8 @@ namespace vorix {
 // The panel of oscillator 2 or 3 (osc 1 or 2, counted from 0): its five
 // modulator rows. One class serves both panels, which differ only in their
 // places and texts. Besides activation and its close box, the panel says
-// when it loses the input focus itself.
+// when it loses the input focus itself, and when its undo or redo keys are
+// pressed.
 class OscillatorPanel final : public SideWindow {
   Q_OBJECT
 
@@ -23,6 +24,8 @@ class OscillatorPanel final : public SideWindow {
 
  signals:
   void focusLost();
+  void undoAsked();
+  void redoAsked();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

@@ -3,14 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "audio/voice_mix.h"
+#include "file_helpers.h"
 #include "recording_output.h"
 #include "scripted_prompter.h"
 #include "synth/key_map.h"
 #include "temp_folder.h"
+#include "wav_reading.h"
 
 namespace vorix {
 namespace {
@@ -204,6 +211,138 @@ TEST_F(SessionTest, SaveWavAsksAndNoWritesNothing) {
   prompter.Script({Answer::Yes});
   ASSERT_TRUE(session.SaveWav());
   EXPECT_EQ(folder.Entries(), (std::set<std::string>{"osc1.wav"}));
+}
+
+// A note of oscillators 1 and 3 made, ready for Save Mix As, in a folder of
+// its own.
+class SaveMixTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    session.SetSetting(kLengthSetting, 2000);
+    session.SetSetting(OscSwitchSetting(2), 1);
+    session.SetSetting(kDetune3Setting, 7);
+    ASSERT_TRUE(session.Generate());
+  }
+
+  std::string File(const std::string& name) const { return (folder / name).string(); }
+  // What the speakers play of the note: the mix of the voices written now.
+  std::vector<std::int16_t> Heard() { return MixVoices(session.device(), session.CurrentPatch()); }
+
+  TempFolder folder;
+};
+
+TEST_F(SaveMixTest, WritesWhatTheSwitchedOnOscillatorsPlayToTheFileChosen) {
+  prompter.ScriptFiles({File("mix.wav")});
+  ASSERT_TRUE(session.SaveMixAs());
+
+  ASSERT_EQ(prompter.fileChoices.size(), 1u);
+  const FileChoice& choice = prompter.fileChoices[0];
+  EXPECT_EQ(choice.purpose, FileChoice::Purpose::Save);
+  EXPECT_EQ(choice.title, "Save Mix As");
+  EXPECT_EQ(choice.filter, "WAV files (*.wav)");
+  EXPECT_EQ(choice.defaultSuffix, "wav");
+  EXPECT_TRUE(choice.fileName.empty());
+  EXPECT_THAT(prompter.questions, IsEmpty());
+  // The mix alone: no voice files, nothing left beside it.
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"mix.wav"}));
+  const std::optional<testing::WavFile> wav = testing::ReadWav(folder / "mix.wav");
+  ASSERT_TRUE(wav.has_value());
+  EXPECT_EQ(wav->samples, Heard());
+  EXPECT_EQ(wav->samples.size(), 44100u);
+}
+
+TEST_F(SaveMixTest, TheMixFollowsTheSwitchesAndTheLengthOfNow) {
+  // As Play and Save .Wav do, the last note is written again at the current
+  // length, and only the oscillators switched on now are heard: here
+  // oscillator 3 alone.
+  session.SetSetting(OscSwitchSetting(0), 0);
+  session.SetSetting(kLengthSetting, 3000);
+  prompter.ScriptFiles({File("late.wav")});
+  ASSERT_TRUE(session.SaveMixAs());
+  const std::optional<testing::WavFile> wav = testing::ReadWav(folder / "late.wav");
+  ASSERT_TRUE(wav.has_value());
+  EXPECT_EQ(wav->samples, Heard());
+  const SampleBuffer& osc3 = session.state().sounds.sampleBuffers[2];
+  EXPECT_TRUE(std::equal(osc3.begin(), osc3.begin() + 3000, wav->samples.begin()));
+}
+
+TEST_F(SaveMixTest, ItsDialogKeepsItsOwnNameApartFromThePresets) {
+  session.state().fileDialog.fileName = File("sound.bob");
+  prompter.ScriptFiles({File("first.wav"), std::nullopt});
+  ASSERT_TRUE(session.SaveMixAs());
+  ASSERT_TRUE(session.SaveMixAs());
+  ASSERT_EQ(prompter.fileChoices.size(), 2u);
+  EXPECT_EQ(prompter.fileChoices[1].fileName, File("first.wav"));
+  EXPECT_EQ(session.state().fileDialog.fileName, File("sound.bob"));
+}
+
+TEST_F(SaveMixTest, ACancelWritesNothingAndIsNoFailure) {
+  prompter.ScriptFiles({std::nullopt});
+  EXPECT_TRUE(session.SaveMixAs());
+  EXPECT_THAT(folder.Entries(), IsEmpty());
+  EXPECT_THAT(prompter.questions, IsEmpty());
+}
+
+TEST_F(SaveMixTest, ReplacingAFileIsAskedFirstAndNoGoesBackToTheDialog) {
+  testing::WriteBytes(folder / "old.wav", "an older mix");
+  prompter.ScriptFiles({File("old.wav"), std::nullopt, File("old.wav")});
+  prompter.Script({Answer::No, Answer::Yes});
+
+  ASSERT_TRUE(session.SaveMixAs());
+  ASSERT_EQ(prompter.questions.size(), 1u);
+  EXPECT_EQ(prompter.questions[0].prompt, "old.wav already exists.\nDo you want to replace it?");
+  EXPECT_EQ(prompter.questions[0].title, "Save Mix As");
+  ASSERT_EQ(prompter.fileChoices.size(), 2u);
+  EXPECT_EQ(prompter.fileChoices[1].fileName, File("old.wav"));
+  EXPECT_EQ(testing::ReadBytes(folder / "old.wav"), "an older mix");
+
+  ASSERT_TRUE(session.SaveMixAs());
+  const std::optional<testing::WavFile> wav = testing::ReadWav(folder / "old.wav");
+  ASSERT_TRUE(wav.has_value());
+  EXPECT_EQ(wav->samples, Heard());
+  EXPECT_TRUE(prompter.ScriptUsed());
+}
+
+TEST_F(SaveMixTest, AFailureSaysWhyAndLeavesTheOldFileAsItWas) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string reason;
+    bool limitSize;
+  } cases[] = {
+      {"folder gone", "gone/mix.wav", "No such file or directory", false},
+      {"file read-only", "locked.wav", "Permission denied", false},
+      {"disk full half way", "full.wav", "File too large", true},
+  };
+  testing::WriteBytes(folder / "locked.wav", "kept");
+  std::filesystem::permissions(folder / "locked.wav", std::filesystem::perms::owner_read);
+  testing::WriteBytes(folder / "full.wav", "kept");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<std::string> before = folder.Entries();
+    prompter.ScriptFiles({File(c.file)});
+    if (std::filesystem::exists(folder / c.file)) prompter.Script({Answer::Yes});
+    Status saved = Status::Ok();
+    {
+      std::optional<testing::FileSizeLimit> limit;
+      if (c.limitSize) limit.emplace(100);
+      saved = session.SaveMixAs();
+    }
+    EXPECT_EQ(saved.message(),
+              "The mix was not saved: cannot write " + File(c.file) + ": " + c.reason);
+    EXPECT_EQ(folder.Entries(), before);
+    if (std::filesystem::exists(folder / c.file)) {
+      EXPECT_EQ(testing::ReadBytes(folder / c.file), "kept");
+    }
+  }
+}
+
+TEST_F(SaveMixTest, AFailedVoiceWritesNothing) {
+  output.FailCall("WriteBuffer", 1, "device gone");
+  prompter.ScriptFiles({File("mix.wav")});
+  EXPECT_EQ(session.SaveMixAs().message(), "The mix was not saved: device gone");
+  EXPECT_THAT(folder.Entries(), IsEmpty());
 }
 
 }  // namespace

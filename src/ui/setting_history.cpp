@@ -1,0 +1,162 @@
+#include "ui/setting_history.h"
+
+#include <QUndoCommand>
+#include <algorithm>
+#include <utility>
+
+namespace vorix {
+
+namespace {
+
+// Adds a change to a step's changes: a setting changed again keeps the value
+// it started from.
+void Note(std::vector<SettingChange>& changes, const SettingChange& change) {
+  const auto same = [&change](const SettingChange& known) { return known.id == change.id; };
+  if (auto found = std::find_if(changes.begin(), changes.end(), same); found != changes.end()) {
+    found->after = change.after;
+  } else {
+    changes.push_back(change);
+  }
+}
+
+void DropUnchanged(std::vector<SettingChange>& changes) {
+  std::erase_if(changes, [](const SettingChange& change) { return change.before == change.after; });
+}
+
+// One step: the values it changed, set back in the reverse order of the
+// changes by undo and again in their order by redo. The changes have already
+// happened when the step is pushed, so its first redo does nothing.
+class SettingStep final : public QUndoCommand {
+ public:
+  using SetValue = std::function<void(SettingId, int)>;
+
+  SettingStep(const QString& text, std::vector<SettingChange> changes, int mergeId, int mergeRun,
+              SetValue setValue)
+      : QUndoCommand(text),
+        changes_(std::move(changes)),
+        mergeId_(mergeId),
+        mergeRun_(mergeRun),
+        setValue_(std::move(setValue)) {}
+
+  int id() const override { return mergeId_; }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* next = dynamic_cast<const SettingStep*>(other);
+    if (next == nullptr || next->mergeRun_ != mergeRun_) return false;
+    for (const SettingChange& change : next->changes_) Note(changes_, change);
+    DropUnchanged(changes_);
+    // A slider moved back to where it started leaves no step.
+    setObsolete(changes_.empty());
+    return true;
+  }
+
+  void undo() override {
+    std::for_each(changes_.rbegin(), changes_.rend(),
+                  [this](const SettingChange& change) { setValue_(change.id, change.before); });
+  }
+
+  void redo() override {
+    if (std::exchange(pushed_, false)) return;
+    for (const SettingChange& change : changes_) setValue_(change.id, change.after);
+  }
+
+ private:
+  std::vector<SettingChange> changes_;
+  int mergeId_;
+  int mergeRun_;
+  SetValue setValue_;
+  bool pushed_ = true;
+};
+
+}  // namespace
+
+SettingHistory::SettingHistory(std::function<void(SettingId, int)> setValue)
+    : setValue_(std::move(setValue)) {
+  for (SettingId id = 0; id < kSettingCount; ++id) known_[id] = kSettings[id].createdWith;
+}
+
+void SettingHistory::Made(SettingId id, int value) {
+  known_[id] = value;
+}
+
+void SettingHistory::Changed(SettingId id, int value, bool byUser,
+                             const std::function<void()>& followUp) {
+  const int before = std::exchange(known_[id], value);
+  if (collecting_ != nullptr) {
+    Note(*collecting_, {id, before, value});
+    followUp();
+    return;
+  }
+  if (!byUser) {
+    // The step that was merging no longer ends where the settings are.
+    EndMerge();
+    followUp();
+    return;
+  }
+  std::vector<SettingChange> changes{{id, before, value}};
+  collecting_ = &changes;
+  followUp();
+  collecting_ = nullptr;
+  Push(StepName(id), std::move(changes), kSettings[id].kind == ControlKind::Slider ? id : -1);
+}
+
+void SettingHistory::Record(const QString& text, const std::function<void()>& command) {
+  if (collecting_ != nullptr) {
+    command();
+    return;
+  }
+  EndMerge();
+  std::vector<SettingChange> changes;
+  collecting_ = &changes;
+  command();
+  collecting_ = nullptr;
+  EndMerge();
+  Push(text, std::move(changes), -1);
+}
+
+void SettingHistory::Push(const QString& text, std::vector<SettingChange> changes, int mergeId) {
+  DropUnchanged(changes);
+  if (changes.empty()) return;
+  stack_.push(new SettingStep(text, std::move(changes), mergeId, mergeRun_, setValue_));
+}
+
+void SettingHistory::Undo() {
+  EndMerge();
+  stack_.undo();
+  EndMerge();
+}
+
+void SettingHistory::Redo() {
+  EndMerge();
+  stack_.redo();
+  EndMerge();
+}
+
+QString StepName(SettingId id) {
+  const SettingInfo& info = kSettings[id];
+  const QString oscillator = QStringLiteral("oscillator %1").arg(info.osc + 1);
+  // Oscillator 1's rows stand on the main window, whose menu names the steps.
+  const QString row = QStringLiteral("row %1").arg(info.row + 1) +
+                      (info.osc > 0 ? QStringLiteral(", ") + oscillator : QString());
+  switch (info.group) {
+    case SettingGroup::RowSwitch:
+      return QStringLiteral("Switch, ") + row;
+    case SettingGroup::Multiply:
+      return QStringLiteral("Multiply, ") + row;
+    case SettingGroup::Divide:
+      return QStringLiteral("Divide, ") + row;
+    case SettingGroup::Envelope:
+      return QStringLiteral("Volume envelope, ") + oscillator;
+    case SettingGroup::Tone:
+      return QStringLiteral("Tone");
+    case SettingGroup::Detune:
+      return QStringLiteral("Detune, ") + oscillator;
+    case SettingGroup::OscSwitch:
+      return QStringLiteral("Switch, ") + oscillator;
+    case SettingGroup::NoteLength:
+      return QStringLiteral("Note length");
+  }
+  return {};
+}
+
+}  // namespace vorix
