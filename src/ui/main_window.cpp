@@ -325,6 +325,12 @@ void MainWindow::KeyDown(int keyCode) {
   session_.TellOnce(session_.PressKey(keyCode));
 }
 
+void MainWindow::PlayMidiNote(int note) {
+  // A note that was on its way when Exit was confirmed is not played.
+  if (ending_) return;
+  session_.TellOnce(session_.PlayMidiNote(note));
+}
+
 void MainWindow::New() {
   session_.TellOnce(session_.New());
 }
