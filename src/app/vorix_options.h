@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vorix {
+
+// What vorix's command line asks for.
+struct VorixOptions {
+  // The MIDI inputs the program connects itself to at start. For Every and
+  // One it also opens its own port, which other programs can connect to;
+  // None opens no MIDI at all.
+  enum class Midi { Every, One, None };
+  Midi midi = Midi::Every;
+  std::string midiInput;  // the input named for One
+
+  // Only list the MIDI inputs there are, and end.
+  bool listMidiInputs = false;
+};
+
+// What is wrong with a command line, as one line without the program's name.
+struct VorixUsageError {
+  std::string message;
+};
+
+using ParsedVorixCommandLine = std::variant<VorixOptions, VorixUsageError>;
+
+// Reads the arguments after the program's name.
+ParsedVorixCommandLine ParseVorixArguments(std::span<const std::string_view> args);
+
+}  // namespace vorix
