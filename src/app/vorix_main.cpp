@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     Say(error->message);
     return kExitUsage;
   }
-  const auto& options = std::get<vorix::VorixOptions>(parsed);
+  const auto& options = *std::get_if<vorix::VorixOptions>(&parsed);
   if (options.listMidiInputs) return ListMidiInputs();
 
   QApplication application(argc, argv);

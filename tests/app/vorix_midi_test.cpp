@@ -40,7 +40,7 @@ Message NoteOff(int note) {
 const Message kController = {0xB0, 1, 127};
 
 void Send(RtMidiOut& sender, const std::vector<Message>& messages) {
-  for (Message message : messages) sender.sendMessage(&message);
+  for (const Message& message : messages) sender.sendMessage(&message);
 }
 
 // A MIDI output of the test's, a JACK client of its own with one port.
