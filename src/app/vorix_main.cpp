@@ -84,7 +84,10 @@ int main(int argc, char* argv[]) {
   const auto& options = *std::get_if<vorix::VorixOptions>(&parsed);
   if (options.listMidiInputs) return ListMidiInputs();
 
-  QApplication application(argc, argv);
+  // Qt sees the program's name only: the options are read, and Qt's own
+  // come from its environment variables (QT_QPA_PLATFORM and the rest).
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorix"));
   // The panels and the help window come and go; only Exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
