@@ -1,16 +1,105 @@
 // vorix: the program with its windows.
 #include <QApplication>
+#include <QTimer>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app/vorix_options.h"
+#include "app/vorix_usage.h"
 #include "app/vorix_version.h"
 #include "audio/default_output.h"
+#include "midi/midi_connections.h"
+#include "midi/rtmidi_system.h"
 #include "session/session.h"
+#include "session/start_presets.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompter.h"
+#include "ui/midi_note_relay.h"
+
+namespace {
+
+constexpr int kExitNoMidi = 1;
+constexpr int kExitUsage = 2;
+
+void Say(const std::string& line) {
+  std::cerr << "vorix: " << line << '\n';
+}
+
+// The MIDI system to use: the one VORIX_MIDI_API names, or either.
+std::optional<vorix::OpenedMidi> OpenMidi() {
+  std::optional<vorix::MidiApi> api;
+  if (vorix::Status chosen = vorix::ParseMidiApiChoice(std::getenv("VORIX_MIDI_API"), api);
+      !chosen) {
+    Say("no MIDI input: " + chosen.message());
+    return std::nullopt;
+  }
+  vorix::OpenedMidi opened = vorix::OpenMidiSystem(api);
+  if (!opened.system) {
+    Say("no MIDI input: " + opened.status.message());
+    return std::nullopt;
+  }
+  return opened;
+}
+
+// --list-midi: one input a line.
+int ListMidiInputs() {
+  std::optional<vorix::OpenedMidi> opened = OpenMidi();
+  if (!opened) return kExitNoMidi;
+  const vorix::MidiInputs inputs = opened->system->Inputs();
+  for (const std::string& name : inputs.names) std::cout << name << '\n';
+  if (!inputs.status) {
+    Say("the MIDI inputs could not be listed: " + inputs.status.message());
+    return kExitNoMidi;
+  }
+  return 0;
+}
+
+// The program's port and the inputs the options ask for; a MIDI system that
+// cannot be had leaves the program as it is without one.
+std::unique_ptr<vorix::MidiSystem> StartMidi(const vorix::VorixOptions& options,
+                                             const vorix::MidiReceiver& receiver) {
+  if (options.midi == vorix::VorixOptions::Midi::None) return nullptr;
+  std::optional<vorix::OpenedMidi> opened = OpenMidi();
+  if (!opened) return nullptr;
+  std::optional<std::string> only;
+  if (options.midi == vorix::VorixOptions::Midi::One) only = options.midiInput;
+  const vorix::MidiConnections connections = ConnectMidi(*opened->system, only, receiver);
+  for (const std::string& problem : connections.problems) Say(problem);
+  return std::move(opened->system);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  // Read before Qt starts, so that a mistyped option or --list-midi needs no
+  // display.
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const vorix::ParsedVorixCommandLine parsed = vorix::ParseVorixArguments(args);
+  if (const auto* error = std::get_if<vorix::VorixUsageError>(&parsed)) {
+    Say(error->message);
+    return kExitUsage;
+  }
+  const auto& options = *std::get_if<vorix::VorixOptions>(&parsed);
+  if (options.help) {
+    std::cout << vorix::VorixUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << vorix::VorixVersionText();
+    return 0;
+  }
+  if (options.listMidiInputs) return ListMidiInputs();
+
+  // Qt sees the program's name only: the options are read, and Qt's own
+  // come from its environment variables (QT_QPA_PLATFORM and the rest).
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
   // The one setting kept between runs, the folder of the last preset, is
   // kept under these names in the user's configuration folder; the desktop
   // finds the program's entry and icon under its application id.
@@ -26,7 +115,17 @@ int main(int argc, char* argv[]) {
   vorix::Session session(*output, prompter, std::cerr);
 
   vorix::MainWindow window(session, [] { QApplication::exit(0); });
+  vorix::MidiNoteRelay relay(window);
+  // Declared after the relay, so that its ports close before the relay goes.
+  const std::unique_ptr<vorix::MidiSystem> midi = StartMidi(options, relay.Receiver());
   window.show();
   window.activateWindow();
+  if (!options.presetFiles.empty()) {
+    // Once the window is up, so that the note, its panels and any message
+    // come over it.
+    QTimer::singleShot(0, &window, [&session, &options] {
+      vorix::OpenPresetsAtStart(session, options.presetFiles);
+    });
+  }
   return QApplication::exec();
 }

@@ -1,10 +1,12 @@
 #include "session/session.h"
 
 #include <ostream>
+#include <string>
 
 #include "audio/voice_mix.h"
 #include "session/note_commands.h"
 #include "synth/key_map.h"
+#include "synth/midi_notes.h"
 #include "synth/setting_change.h"
 
 namespace vorix {
@@ -125,8 +127,26 @@ Status Session::Replay() {
 Status Session::PressKey(int keyCode) {
   const std::optional<int> pitch = KeyPitch(keyCode);
   if (!pitch) return Status::Ok();
-  state_.sounds.tones.tone1 = static_cast<std::int16_t>(*pitch);
-  controls_->SetControlValue(kToneSetting, *pitch);
+  return PlayPitch(*pitch);
+}
+
+Status Session::PlayMidiNote(int note) {
+  const std::optional<int> pitch = MidiNotePitch(note);
+  if (!pitch) return Status::Ok();
+  return PlayPitch(*pitch);
+}
+
+Status Session::PlayPitch(int pitch) {
+  const SettingInfo& tone = kSettings[kToneSetting];
+  if (pitch < tone.minimum || pitch > tone.maximum) {
+    return Status::Error("There is no note at " + std::to_string(pitch) +
+                         " Hz: the tone runs from " + std::to_string(tone.minimum) + " to " +
+                         std::to_string(tone.maximum) + " Hz");
+  }
+  // tone1 first: when the slider is at the pitch already, moving it changes
+  // nothing and runs no follow-up.
+  state_.sounds.tones.tone1 = static_cast<std::int16_t>(pitch);
+  controls_->SetControlValue(kToneSetting, pitch);
   return Generate();
 }
 

@@ -75,9 +75,16 @@ class Session {
   // the mix's file dialog, which asks before an existing file is replaced.
   // A cancel is no failure.
   Status SaveMixAs();
-  // A letter key: a key of the key map sets the tone and makes a note; any
-  // other key does nothing.
+  // A letter key: a key of the key map plays its pitch; any other key does
+  // nothing.
   Status PressKey(int keyCode);
+  // A note-on of a MIDI keyboard: a note with a pitch (synth/midi_notes.h)
+  // plays it, as a letter key does; any other note does nothing.
+  Status PlayMidiNote(int note);
+  // What a letter key does with its pitch: the tone and the tone slider take
+  // the pitch, then the note is made and played. A pitch outside the tone
+  // slider's range is refused.
+  Status PlayPitch(int pitch);
 
   // New: stops the voices, opens the sound device again, resets the
   // modulator factors and applies "reset.bob" from the current folder, or the

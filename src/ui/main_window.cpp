@@ -391,6 +391,12 @@ void MainWindow::KeyDown(int keyCode) {
   session_.TellOnce(session_.PressKey(keyCode));
 }
 
+void MainWindow::PlayMidiNote(int note) {
+  // A note that was on its way when Exit was confirmed is not played.
+  if (ending_) return;
+  session_.TellOnce(session_.PlayMidiNote(note));
+}
+
 void MainWindow::New() {
   Status status = Status::Ok();
   history_.Record(QStringLiteral("New"), [this, &status] { status = session_.New(); });

@@ -67,6 +67,8 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void Exit();
   void ShowHelp();
   void KeyDown(int keyCode);
+  // A note-on of a MIDI keyboard, whichever window is active.
+  void PlayMidiNote(int note);
   void New();
   void Open();
   void Save();

@@ -125,6 +125,64 @@ TEST_F(SessionTest, KeysOutsideTheKeyMapDoNothing) {
   EXPECT_EQ(Get(kToneSetting), 98);
 }
 
+// A MIDI note goes the letter keys' way: the same calls of the sound output,
+// the same slider, the same pitches.
+TEST_F(SessionTest, AMidiNoteWithAPitchPlaysItAsALetterKeyDoes) {
+  const struct {
+    int note;
+    std::optional<int> sameAsKey;
+    int pitch;
+  } cases[] = {
+      {36, 'Z', 65},           {61, 'P', 277},
+      {43, 'A', 98},  // the slider is there already: no change, still a note
+      {69, std::nullopt, 440}, {0, std::nullopt, 8},
+      {83, std::nullopt, 988},
+  };
+  session.SetSetting(kDetune3Setting, 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("note " + std::to_string(c.note));
+    output.ClearCalls();
+    ASSERT_TRUE(session.PlayMidiNote(c.note));
+    EXPECT_EQ(Get(kToneSetting), c.pitch);
+    const auto pitch = static_cast<std::int16_t>(c.pitch);
+    EXPECT_EQ(session.state().sounds.tones,
+              (OscTones{pitch, pitch, static_cast<std::int16_t>(pitch + 7)}));
+    EXPECT_EQ(NotesMade(), 1);
+    if (!c.sameAsKey) continue;
+    const std::vector<std::string> midiCalls = output.Described();
+    const Sounds afterMidi = session.state().sounds;
+    session.SetSetting(kToneSetting, 500);
+    output.ClearCalls();
+    ASSERT_TRUE(session.PressKey(*c.sameAsKey));
+    EXPECT_EQ(output.Described(), midiCalls);
+    EXPECT_EQ(session.state().sounds.tones, afterMidi.tones);
+    EXPECT_EQ(session.state().sounds.sampleBuffers, afterMidi.sampleBuffers);
+  }
+}
+
+TEST_F(SessionTest, NotesWithoutAPitchAndPitchesOutsideTheToneRangeMakeNoNote) {
+  for (int note : {84, 100, 127, -1, 128}) {
+    EXPECT_TRUE(session.PlayMidiNote(note)) << "note " << note;
+  }
+  for (int pitch : {0, -5, 1001}) {
+    const Status played = session.PlayPitch(pitch);
+    EXPECT_EQ(played.message(), "There is no note at " + std::to_string(pitch) +
+                                    " Hz: the tone runs from 1 to 1000 Hz");
+  }
+  EXPECT_THAT(output.Described(), IsEmpty());
+  EXPECT_EQ(Get(kToneSetting), 98);
+  EXPECT_EQ(session.state().sounds.tones, (OscTones{98, 98, 98}));
+}
+
+TEST_F(SessionTest, ThePitchesAtTheEndsOfTheToneRangePlay) {
+  for (int pitch : {1, 1000}) {
+    output.ClearCalls();
+    ASSERT_TRUE(session.PlayPitch(pitch));
+    EXPECT_EQ(Get(kToneSetting), pitch);
+    EXPECT_EQ(NotesMade(), 1);
+  }
+}
+
 TEST_F(SessionTest, ChangesOfControlsRunTheirFollowUps) {
   // The session's own settings stand in for the windows' controls.
   session.state().modFactors.at(0, 0) = 0.25;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vorix {
+
+// What vorix's command line asks for.
+struct VorixOptions {
+  // The MIDI inputs the program connects itself to at start. For Every and
+  // One it also opens its own port, which other programs can connect to;
+  // None opens no MIDI at all.
+  enum class Midi { Every, One, None };
+  Midi midi = Midi::Every;
+  std::string midiInput;  // the input named for One
+
+  // Only list the MIDI inputs there are, and end.
+  bool listMidiInputs = false;
+
+  // Only print the usage text, or the version, and end.
+  bool help = false;
+  bool version = false;
+
+  // The preset files to open once the window is up; the last one is opened.
+  std::vector<std::filesystem::path> presetFiles;
+};
+
+// What is wrong with a command line, as one line without the program's name.
+struct VorixUsageError {
+  std::string message;
+};
+
+using ParsedVorixCommandLine = std::variant<VorixOptions, VorixUsageError>;
+
+// Reads the arguments after the program's name.
+ParsedVorixCommandLine ParseVorixArguments(std::span<const std::string_view> args);
+
+}  // namespace vorix

@@ -1,0 +1,64 @@
+#include "midi/midi_connections.h"
+
+#include <utility>
+
+namespace vorix {
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Quoted(name);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> InputsNamed(const std::vector<std::string>& inputs,
+                                     std::string_view name) {
+  std::vector<std::string> found;
+  for (const std::string& input : inputs) {
+    if (input == name) return {input};
+    if (input.find(name) != std::string::npos) found.push_back(input);
+  }
+  return found;
+}
+
+MidiConnections ConnectMidi(MidiSystem& system, const std::optional<std::string>& onlyInput,
+                            const MidiReceiver& receiver) {
+  MidiConnections result;
+  if (Status opened = system.OpenPort(receiver); !opened) {
+    result.problems.push_back("the MIDI port " + Quoted(kMidiPortName) +
+                              " could not be opened: " + opened.message());
+  }
+  MidiInputs listed = system.Inputs();
+  if (!listed.status) {
+    result.problems.push_back("the MIDI inputs could not be listed: " + listed.status.message());
+  }
+  std::vector<std::string> inputs = std::move(listed.names);
+  if (onlyInput) {
+    inputs = InputsNamed(inputs, *onlyInput);
+    if (inputs.empty()) {
+      result.problems.push_back("there is no MIDI input named " + Quoted(*onlyInput) +
+                                " (vorix --list-midi lists them)");
+    } else if (inputs.size() > 1) {
+      result.problems.push_back("more than one MIDI input is named " + Quoted(*onlyInput) + ": " +
+                                Listed(inputs) + "; none is connected");
+      inputs.clear();
+    }
+  }
+  for (const std::string& input : inputs) {
+    if (Status connected = system.Connect(input, receiver); !connected) {
+      result.problems.push_back("the MIDI input " + Quoted(input) +
+                                " could not be connected: " + connected.message());
+    } else {
+      result.connected.push_back(input);
+    }
+  }
+  return result;
+}
+
+}  // namespace vorix

@@ -1,0 +1,132 @@
+#include "midi/midi_connections.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorix {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// A MIDI system with these inputs, whose calls fail on demand. Each receiver
+// it is given is kept, to check that it is the one passed in.
+class FakeMidiSystem final : public MidiSystem {
+ public:
+  explicit FakeMidiSystem(std::vector<std::string> inputs) : inputs_(std::move(inputs)) {}
+
+  std::string Name() const override { return "fake"; }
+  MidiInputs Inputs() override { return {inputs_, Outcome("list")}; }
+  Status OpenPort(const MidiReceiver& receiver) override {
+    return Keep("open", receiver, Outcome("open"));
+  }
+  Status Connect(const std::string& input, const MidiReceiver& receiver) override {
+    return Keep("connect " + input, receiver, Outcome("connect " + input));
+  }
+
+  void Fail(const std::string& call, const std::string& why) { failures_[call] = why; }
+
+  std::vector<std::string> calls;
+  std::vector<MidiReceiver> receivers;
+
+ private:
+  Status Outcome(const std::string& call) const {
+    const auto failure = failures_.find(call);
+    return failure == failures_.end() ? Status::Ok() : Status::Error(failure->second);
+  }
+  Status Keep(const std::string& call, const MidiReceiver& receiver, Status outcome) {
+    calls.push_back(call);
+    receivers.push_back(receiver);
+    return outcome;
+  }
+
+  std::vector<std::string> inputs_;
+  std::map<std::string, std::string> failures_;
+};
+
+const std::vector<std::string> kAlsaInputs = {
+    "Midi Through:Midi Through Port-0 14:0",
+    "Keystation 49:Keystation 49 MIDI 1 24:0",
+    "Synth:Synth 28:0",
+    "Synth 2:Synth 2 32:0",
+};
+
+TEST(ConnectMidi, OpensItsPortThenConnectsEveryInputOrTheOneNamed) {
+  const struct {
+    std::optional<std::string> only;
+    std::vector<std::string> connected;
+  } cases[] = {
+      {std::nullopt, kAlsaInputs},
+      {"Keystation 49:Keystation 49 MIDI 1 24:0", {kAlsaInputs[1]}},
+      {"Keystation", {kAlsaInputs[1]}},  // part of a name, when no other has it
+      {"Synth 2:Synth 2 32:0", {kAlsaInputs[3]}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.only.value_or("every input"));
+    FakeMidiSystem system(kAlsaInputs);
+    int received = 0;
+    const MidiConnections connections =
+        ConnectMidi(system, c.only, [&](std::span<const unsigned char>) { ++received; });
+    EXPECT_THAT(connections.problems, IsEmpty());
+    EXPECT_THAT(connections.connected, ElementsAreArray(c.connected));
+    std::vector<std::string> calls = {"open"};
+    for (const std::string& input : c.connected) calls.push_back("connect " + input);
+    EXPECT_THAT(system.calls, ElementsAreArray(calls));
+    for (const MidiReceiver& receiver : system.receivers) receiver({});
+    EXPECT_EQ(received, static_cast<int>(calls.size()));
+  }
+}
+
+TEST(ConnectMidi, ANameThatFitsNoInputOrSeveralConnectsNone) {
+  const struct {
+    std::string only;
+    std::string problem;
+  } cases[] = {
+      {"Oxygen", "there is no MIDI input named \"Oxygen\" (vorix --list-midi lists them)"},
+      {"Synth",
+       "more than one MIDI input is named \"Synth\": \"Synth:Synth 28:0\", "
+       "\"Synth 2:Synth 2 32:0\"; none is connected"},
+      {"keystation", "there is no MIDI input named \"keystation\" (vorix --list-midi lists them)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.only);
+    FakeMidiSystem system(kAlsaInputs);
+    const MidiConnections connections = ConnectMidi(system, c.only, {});
+    EXPECT_THAT(connections.problems, ElementsAre(c.problem));
+    EXPECT_THAT(connections.connected, IsEmpty());
+    EXPECT_THAT(system.calls, ElementsAre("open"));  // the port is open all the same
+  }
+}
+
+TEST(ConnectMidi, WhatFailsIsToldAndTheRestGoesOn) {
+  FakeMidiSystem system({"a:in", "b:in", "c:in"});
+  system.Fail("open", "no ports left");
+  system.Fail("connect b:in", "it is gone");
+  const MidiConnections connections = ConnectMidi(system, std::nullopt, {});
+  EXPECT_THAT(connections.problems,
+              ElementsAre("the MIDI port \"Vorix\" could not be opened: no ports left",
+                          "the MIDI input \"b:in\" could not be connected: it is gone"));
+  EXPECT_THAT(connections.connected, ElementsAre("a:in", "c:in"));
+
+  FakeMidiSystem unlisted({"a:in"});
+  unlisted.Fail("list", "the server went away");
+  EXPECT_THAT(ConnectMidi(unlisted, std::nullopt, {}).problems,
+              ElementsAre("the MIDI inputs could not be listed: the server went away"));
+}
+
+TEST(InputsNamed, TheExactNameWinsOverNamesThatContainIt) {
+  const std::vector<std::string> inputs = {"Synth 2:out", "Synth:out", "Synth:out 2"};
+  EXPECT_THAT(InputsNamed(inputs, "Synth:out"), ElementsAre("Synth:out"));
+  EXPECT_THAT(InputsNamed(inputs, "out 2"), ElementsAre("Synth:out 2"));
+  EXPECT_THAT(InputsNamed(inputs, "Synth"), ElementsAreArray(inputs));
+  EXPECT_THAT(InputsNamed(inputs, "Piano"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace vorix

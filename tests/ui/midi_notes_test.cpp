@@ -1,0 +1,164 @@
+// MIDI notes reach the main window through the relay: from a thread of the
+// MIDI system's, here a plain thread standing in for it, to the window's
+// thread, where they play as letter keys do.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <thread>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/message_box_prompter.h"
+#include "ui/midi_note_relay.h"
+#include "window_rig.h"
+
+namespace vorix::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Message = std::vector<unsigned char>;
+
+Message NoteOn(int note, int velocity = 100) {
+  return {0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
+}
+
+class MidiNotesTest : public WindowTest {
+ protected:
+  MidiNotesTest() {
+    Find<TrackBar>("SliderLength")->setValue(100);
+    output.ClearCalls();
+  }
+
+  // Every message is delivered before the window's thread looks.
+  void Send(const std::vector<Message>& messages) {
+    const MidiReceiver receiver = relay->Receiver();
+    std::thread midi([&] {
+      for (const Message& message : messages) receiver(message);
+    });
+    midi.join();
+  }
+  // The window's thread handles what is waiting for it.
+  static void RunEvents() { QApplication::sendPostedEvents(); }
+
+  int Tone() { return Find<TrackBar>("VScroll1")->value(); }
+
+  std::unique_ptr<MidiNoteRelay> relay = std::make_unique<MidiNoteRelay>(*window);
+};
+
+TEST_F(MidiNotesTest, ABurstBeforeTheWindowRunsMakesOneNoteTheLast) {
+  Send({NoteOn(36), NoteOn(40), NoteOn(69), {0x80, 69, 0}, NoteOn(83), NoteOn(61)});
+  EXPECT_EQ(NotesMade(), 0);  // nothing happens on the MIDI thread
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_EQ(Tone(), 277);
+  EXPECT_EQ(sounds.tones.tone1, 277);
+  EXPECT_THAT(ReadOuts(), ElementsAre("277", "277", "277"));
+  EXPECT_TRUE(Find("Command1")->isEnabled());
+
+  // Nothing was queued behind it; the next note plays on its own.
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+  Send({NoteOn(69)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 2);
+  EXPECT_EQ(Tone(), 440);
+}
+
+TEST_F(MidiNotesTest, AMidiNoteSoundsAsItsLetterKey) {
+  ShowAndActivate();
+  Send({NoteOn(43)});  // the note of A
+  RunEvents();
+  const std::vector<std::string> byMidi = output.Described();
+  const std::vector<std::int16_t> midiNote(sounds.sampleBuffers[0].begin(),
+                                           sounds.sampleBuffers[0].end());
+  Find<TrackBar>("VScroll1")->setValue(500);
+  output.ClearCalls();
+  PressKey(Qt::Key_A);
+  EXPECT_EQ(output.Described(), byMidi);
+  EXPECT_EQ(Tone(), 98);
+  EXPECT_EQ(
+      std::vector<std::int16_t>(sounds.sampleBuffers[0].begin(), sounds.sampleBuffers[0].end()),
+      midiNote);
+}
+
+TEST_F(MidiNotesTest, NotesPlayWhicheverWindowIsActive) {
+  ShowAndActivate();
+  window->ShowPanel(1);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->ExistingPanel(1)));
+  Send({NoteOn(50)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_EQ(Tone(), 146);
+
+  window->ShowHelp();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->ExistingHelp()));
+  Send({NoteOn(60)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 2);
+  EXPECT_EQ(Tone(), 261);
+}
+
+TEST_F(MidiNotesTest, NoteOffsControllersAndNotesWithoutAPitchChangeNothing) {
+  Send({{0x80, 60, 64}, NoteOn(60, 0), {0xB0, 1, 127}, {0xE0, 0, 127}, NoteOn(84), NoteOn(127)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 0);
+  EXPECT_EQ(Tone(), 98);
+  EXPECT_THAT(output.Described(), IsEmpty());
+}
+
+TEST_F(MidiNotesTest, NotesWhileAQuestionWaitsAreDropped) {
+  ShowAndActivate();
+  {
+    const auto question = MakeQuestionBox({"Exit?", "Quit"});
+    question->show();
+    Send({NoteOn(40)});
+    RunEvents();
+    EXPECT_EQ(NotesMade(), 0);
+  }
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 0);  // not kept for later either
+  Send({NoteOn(41)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_EQ(Tone(), 87);
+}
+
+// As for letter keys, a note that cannot be played is told once until a
+// note plays again.
+TEST_F(MidiNotesTest, ANoteThatCannotBePlayedIsToldOnce) {
+  output.FailCall("Play", 1, "the device is gone");
+  output.FailCall("Play", 2, "the device is gone");
+  Send({NoteOn(36)});
+  RunEvents();
+  Send({NoteOn(37)});
+  RunEvents();
+  ASSERT_EQ(prompter.notices.size(), 1u);
+  EXPECT_EQ(prompter.notices[0].text, "The note could not be played: the device is gone");
+  EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone\n");
+  EXPECT_EQ(Tone(), 69);
+}
+
+TEST_F(MidiNotesTest, ANoteOnItsWayWhenExitIsConfirmedIsNotPlayed) {
+  Send({NoteOn(36)});
+  prompter.Script({Answer::Yes});
+  window->Exit();
+  ASSERT_EQ(endRequests, 1);
+  output.ClearCalls();
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 0);
+}
+
+TEST_F(MidiNotesTest, AWakeUpStillOnItsWayWhenTheRelayGoesDoesNothing) {
+  Send({NoteOn(36)});
+  relay.reset();
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 0);
+  EXPECT_EQ(Tone(), 98);
+}
+
+}  // namespace
+}  // namespace vorix::testing
