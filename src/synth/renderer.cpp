@@ -190,6 +190,16 @@ class NotePlan {
       }
       needCosT1_ = needCosT1_ || plan.gatedByCosT1;
     }
+    // What each set of live oscillators needs, worked out once.
+    for (OscillatorSet live = 0; live <= kAllOscillators; ++live) {
+      Needs& needs = needs_[live];
+      for (int a = 1; a < static_cast<int>(angles_.size()); ++a) {
+        if ((sineUsers_[a] & live) != 0) needs.sines.push_back(a);
+      }
+      for (int f = 0; f < factorCount_; ++f) {
+        if ((factors_[f].users & live) != 0) needs.factors.push_back(f);
+      }
+    }
   }
 
   bool HasRandomRow() const { return hasRandomRow_; }
@@ -261,6 +271,12 @@ class NotePlan {
     int angle;
     OscillatorSet users;  // the oscillators whose samples need it
   };
+  // The sines (besides T1's) and the factors a sample needs for the
+  // oscillators that its floor rows leave live.
+  struct Needs {
+    std::vector<int> sines;
+    std::vector<int> factors;
+  };
 
   int AngleIndex(const AngleKey& key) {
     const AngleKey reduced = Reduced(key);
@@ -299,13 +315,11 @@ class NotePlan {
   void Evaluate(double t, double sinT1, double cosT1, OscillatorSet live,
                 std::array<double, kMaxAngles>& sines,
                 std::array<double, kMaxValues>& values) const {
+    const Needs& needs = needs_[live];
     sines[0] = sinT1;
-    for (std::size_t a = 1; a < angles_.size(); ++a) {
-      if ((sineUsers_[a] & live) != 0) sines[a] = std::sin(angles_[a].At(t));
-    }
-    for (int f = 0; f < factorCount_; ++f) {
+    for (const int a : needs.sines) sines[a] = std::sin(angles_[a].At(t));
+    for (const int f : needs.factors) {
       const Factor& factor = factors_[f];
-      if ((factor.users & live) == 0) continue;
       const double sine = sines[static_cast<std::size_t>(factor.angle)];
       switch (factor.rule) {
         case Rule::kFloorSinT1TimesSine:
@@ -335,7 +349,8 @@ class NotePlan {
   std::array<OscillatorSet, kMaxAngles> sineUsers_{};
   std::array<Factor, kModRowCount> factors_{};
   int factorCount_ = 0;
-  std::array<double, kMaxValues> keptValues_{};  // the rows that are off
+  std::array<double, kMaxValues> keptValues_{};   // the rows that are off
+  std::array<Needs, kAllOscillators + 1> needs_;  // by the set of live oscillators
   std::array<Oscillator, kOscillatorCount> oscillators_;
   std::vector<std::pair<int, int>> rowsOn_;  // (oscillator, row)
   bool needCosT1_ = false;
