@@ -13,7 +13,7 @@ struct RenderPool::Job {
   const int count;
   std::atomic<int> next{0};  // the next task to hand out
   std::vector<bool> done;    // under mutex_
-  int helpers = 0;           // workers inside the job, under mutex_
+  int workersInside = 0;     // workers inside the job, under mutex_
 };
 
 // Takes a job off the pool once no worker is inside it any more, also when
@@ -26,7 +26,7 @@ class RenderPool::JobRetirement {
   ~JobRetirement() {
     job_.next.store(job_.count);  // no task starts any more
     std::unique_lock lock(pool_.mutex_);
-    pool_.taskDone_.wait(lock, [this] { return job_.helpers == 0; });
+    pool_.taskDone_.wait(lock, [this] { return job_.workersInside == 0; });
     pool_.job_ = nullptr;
   }
 
@@ -59,7 +59,7 @@ void RenderPool::Work(const std::stop_token& stop) {
   while (jobPosted_.wait(lock, stop, [&] { return job_ != nullptr && jobNumber_ != lastJob; })) {
     lastJob = jobNumber_;
     Job& job = *job_;
-    ++job.helpers;
+    ++job.workersInside;
     lock.unlock();
     for (int task = job.next.fetch_add(1); task < job.count; task = job.next.fetch_add(1)) {
       job.task(task);
@@ -69,7 +69,7 @@ void RenderPool::Work(const std::stop_token& stop) {
       taskDone_.notify_one();
     }
     lock.lock();
-    --job.helpers;
+    --job.workersInside;
     taskDone_.notify_one();  // only the caller waits on it
   }
 }
