@@ -5,13 +5,18 @@
 namespace vorix {
 
 Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, SoundDevice& device,
-                     NoteView& view) {
+                     NoteView& view, RenderPool* pool) {
   if (Status status = device.RenewVoiceBuffers(); !status) return status;
   NoteStartTones(sounds.tones, patch);
   view.ShowTones(sounds.tones);
-  RenderNote(patch, sounds, factors, [&view](std::int32_t sample, std::int32_t noteLength) {
+  const ProgressFn progress = [&view](std::int32_t sample, std::int32_t noteLength) {
     view.ShowProgress(sample, noteLength);
-  });
+  };
+  if (pool != nullptr) {
+    RenderNote(patch, sounds, factors, *pool, progress);
+  } else {
+    RenderNote(patch, sounds, factors, progress);
+  }
   return Playsound(patch, sounds, device, view);
 }
 

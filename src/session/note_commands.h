@@ -7,6 +7,7 @@
 #include "session/program_view.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
+#include "synth/render_pool.h"
 #include "synth/status.h"
 #include "synth/tone_model.h"
 
@@ -15,9 +16,10 @@ namespace vorix {
 // Makes one note from the settings: new voice buffers, tone2 and tone3 from
 // the stored tone1 and the detunes, the read-outs, the render, then
 // Playsound. A failure to get the voice buffers ends it before any sample is
-// computed.
+// computed. The pool's threads share the render; without one the calling
+// thread renders alone.
 Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, SoundDevice& device,
-                     NoteView& view);
+                     NoteView& view, RenderPool* pool = nullptr);
 
 // Enables the replay buttons, writes the last note into the voice buffers at
 // the current note length and starts the switched-on oscillators.

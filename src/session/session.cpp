@@ -109,7 +109,8 @@ Status Session::ShowWhatIsHeard(const Patch& patch, const Status& played) {
 
 Status Session::MakeNote() {
   const Patch patch = CurrentPatch();
-  const Status made = Generatesound(patch, state_.sounds, state_.modFactors, device_, *view_);
+  const Status made =
+      Generatesound(patch, state_.sounds, state_.modFactors, device_, *view_, &renderPool_);
   // A note that fails to start still shows: the picture shows what plays.
   return ShowWhatIsHeard(patch, made);
 }

@@ -12,6 +12,7 @@
 #include "session/prompter.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
+#include "synth/render_pool.h"
 #include "synth/setting_controls.h"
 #include "synth/status.h"
 #include "synth/tone_model.h"
@@ -142,6 +143,8 @@ class Session {
   bool ConfirmReplacing(const std::string& file, const std::string& title);
 
   SoundDevice device_;
+  // The threads that share each note's render, started with the session.
+  RenderPool renderPool_;
   Prompter& prompter_;
   std::ostream& errors_;
   ProgramState state_;

@@ -1,11 +1,14 @@
 #include "renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "render_pool.h"
 #include "sample_math.h"
 
 namespace vorix {
@@ -31,64 +34,350 @@ constexpr Wave kRowWaves[kOscillatorCount][kRowsPerOscillator] = {
     {Wave::kSinVPi, Wave::kSinVPi, Wave::kSinVPi, Wave::kSinS, Wave::kSinVPi},
 };
 
-bool UsesDividedAngle(Wave wave) {
-  return wave == Wave::kSinVPi || wave == Wave::kTanSinV2Pi || wave == Wave::kRndSinV2Pi ||
-         wave == Wave::kFloorTanVPi;
-}
-
-double DividedAngleConstant(Wave wave) {
-  return wave == Wave::kTanSinV2Pi || wave == Wave::kRndSinV2Pi ? kTwoPi : kPi;
-}
-
-// What stays fixed for a row that is on during one note.
-struct ActiveRow {
-  Wave wave;
-  double* factor;
-  double angleStep;  // 2 pi * P for the scaled angle, c * P for the divided angle
-  double divide;     // D for the scaled angle, D * SampleRate for the divided angle
+// Every angle of a note is one of two forms of the sample index t, both
+// starting from pi * n for a whole number n:
+//   scaled:  (((pi * n) * t) / SampleRate) * k
+//   divided:  ((pi * n) * t) / (k * SampleRate)
+// The carrier angle Tk is scaled with n = 2 fk and k = 1 (a last * 1 changes
+// no bit), S is scaled with n = 2P and k = D; V(pi) and V(2 pi) are divided,
+// with n = P and n = 2P and k = D. That 2 pi * x is pi * 2x to the last bit
+// holds because the double 2 pi is exactly twice the double pi.
+//
+// Angles with the same form, n and k are the same to the last bit, and so are
+// some with different ones. Doubling or halving a double is exact (nothing
+// here comes near the ends of the range), and rounding a doubled value gives
+// the doubled rounded value, so:
+//  - scaled (2n, k) is scaled (n, 2k): its quotient is twice the quotient of
+//    n, and twice that times k rounds as it does times 2k;
+//  - divided (2n, 2k) is divided (n, k): dividend and divisor are doubled;
+//  - divided (n, 1) is scaled (n, 1): the same operations in the same order;
+//  - with n = 0 every angle is +0, as t is never negative.
+// Reduced turns an angle into the one representative of those rules, so that
+// angles that reduce alike share one sine.
+struct AngleKey {
+  enum class Form : std::uint8_t { kScaled, kDivided };
+  Form form;
+  std::int64_t n;
+  std::int64_t k;  // at least 1
+  friend bool operator==(const AngleKey&, const AngleKey&) = default;
 };
 
-// The active rows of one oscillator and how its carrier is found.
-struct OscillatorPlan {
-  std::vector<ActiveRow> rows;  // in row order
-  double carrierStep = 0;       // 2 pi * pitch
-  bool carrierIsT1 = false;     // same pitch as oscillator 1: same carrier
-  bool gatedBySinT1 = false;    // has a floor(sin(T1)) row
-  bool gatedByCosT1 = false;    // has a floor(cos(T1)) row
-  bool hasRandomRow = false;
-};
+static_assert(kTwoPi == 2 * kPi);
 
-// S, the scaled angle: D multiplies it.
-double ScaledAngle(const ActiveRow& row, double t) {
-  return ((row.angleStep * t) / SampleRate) * row.divide;
-}
-
-// V(c), the divided angle: D * SampleRate divides it.
-double DividedAngle(const ActiveRow& row, double t) {
-  return (row.angleStep * t) / row.divide;
-}
-
-double RowFactor(const ActiveRow& row, double t, double sinT1, double cosT1,
-                 RandomGenerator& random) {
-  switch (row.wave) {
-    case Wave::kFloorSinT1SinS:
-      return std::floor(sinT1) * std::sin(ScaledAngle(row, t));
-    case Wave::kFloorCosT1SinS:
-      return std::floor(cosT1) * std::sin(ScaledAngle(row, t));
-    case Wave::kSinS:
-      return std::sin(ScaledAngle(row, t));
-    case Wave::kTanSinS:
-      return std::tan(std::sin(ScaledAngle(row, t)));
-    case Wave::kSinVPi:
-      return std::sin(DividedAngle(row, t));
-    case Wave::kTanSinV2Pi:
-      return std::tan(std::sin(DividedAngle(row, t)));
-    case Wave::kRndSinV2Pi:
-      return random.Rnd(std::sin(DividedAngle(row, t)));
-    case Wave::kFloorTanVPi:
-      return std::floor(std::tan(DividedAngle(row, t)));
+AngleKey Reduced(AngleKey angle) {
+  if (angle.n == 0) return {AngleKey::Form::kScaled, 0, 1};
+  if (angle.form == AngleKey::Form::kDivided) {
+    while (angle.n % 2 == 0 && angle.k % 2 == 0) {
+      angle.n /= 2;
+      angle.k /= 2;
+    }
+    if (angle.k != 1) return angle;
+    angle.form = AngleKey::Form::kScaled;
   }
-  return 1.0;
+  while (angle.n % 2 == 0) {
+    angle.n /= 2;
+    angle.k *= 2;
+  }
+  return angle;
+}
+
+// An angle ready to evaluate at every sample.
+struct Angle {
+  bool divided;
+  double start;  // pi * n
+  double k;      // k for a scaled angle, k * SampleRate for a divided one
+
+  explicit Angle(const AngleKey& key)
+      : divided(key.form == AngleKey::Form::kDivided),
+        start(kPi * static_cast<double>(key.n)),
+        k(static_cast<double>(divided ? key.k * SampleRate : key.k)) {}
+
+  double At(double t) const { return divided ? (start * t) / k : ((start * t) / SampleRate) * k; }
+};
+
+// How a factor is made from the sines of its sample.
+enum class Rule : std::uint8_t {
+  kFloorSinT1TimesSine,  // floor(sin(T1)) * sin(angle)
+  kFloorCosT1TimesSine,  // floor(cos(T1)) * sin(angle)
+  kSine,                 // sin(angle)
+  kTanOfSine,            // tan(sin(angle))
+  kFloorTan,             // floor(tan(angle))
+  kRandom,               // rnd(sin(angle)), worked out before the samples
+};
+
+AngleKey CarrierAngle(std::int32_t pitch) {
+  return {AngleKey::Form::kScaled, 2 * static_cast<std::int64_t>(pitch), 1};
+}
+
+struct RowMaking {
+  Rule rule;
+  AngleKey angle;
+};
+
+RowMaking MakingOf(Wave wave, const ModRow& row, std::int32_t f1) {
+  const std::int64_t p = static_cast<std::int64_t>(row.multiply) * f1;
+  const AngleKey s{AngleKey::Form::kScaled, 2 * p, row.divide};
+  const AngleKey vPi{AngleKey::Form::kDivided, p, row.divide};
+  const AngleKey v2Pi{AngleKey::Form::kDivided, 2 * p, row.divide};
+  switch (wave) {
+    case Wave::kFloorSinT1SinS:
+      return {Rule::kFloorSinT1TimesSine, s};
+    case Wave::kFloorCosT1SinS:
+      return {Rule::kFloorCosT1TimesSine, s};
+    case Wave::kSinS:
+      return {Rule::kSine, s};
+    case Wave::kTanSinS:
+      return {Rule::kTanOfSine, s};
+    case Wave::kSinVPi:
+      return {Rule::kSine, vPi};
+    case Wave::kTanSinV2Pi:
+      return {Rule::kTanOfSine, v2Pi};
+    case Wave::kRndSinV2Pi:
+      return {Rule::kRandom, v2Pi};
+    case Wave::kFloorTanVPi:
+      return {Rule::kFloorTan, vPi};
+  }
+  return {Rule::kSine, s};
+}
+
+using OscillatorSet = unsigned;  // one bit per oscillator
+constexpr OscillatorSet kAllOscillators = (1u << kOscillatorCount) - 1;
+constexpr OscillatorSet Bit(int osc) {
+  return 1u << static_cast<unsigned>(osc);
+}
+
+// Where a sample's factors are found: first the distinct factors of the rows
+// that are on, then the random row's, then the factors of the rows that are
+// off, which stay as they are, in row order.
+constexpr int kRandomValue = kModRowCount;
+constexpr int kFirstKeptValue = kRandomValue + 1;
+constexpr int kMaxValues = kFirstKeptValue + kModRowCount;
+constexpr int kMaxAngles = 1 + kOscillatorCount + kModRowCount;  // T1, carriers, rows
+
+// Everything about a note that stays fixed while it renders.
+class NotePlan {
+ public:
+  NotePlan(const Patch& patch, const OscTones& tones, const ModFactors& factors,
+           std::int32_t length)
+      : length_(length) {
+    const std::int32_t f1 = tones.tone1;
+    const std::int32_t pitches[kOscillatorCount] = {f1, tones.tone2, tones.tone3};
+    AngleIndex(CarrierAngle(f1));  // T1 first
+    for (int osc = 0; osc < kOscillatorCount; ++osc) {
+      Oscillator& plan = oscillators_[osc];
+      plan.balance = patch.envelope[osc];
+      plan.carrier = AngleIndex(CarrierAngle(pitches[osc]));
+      sineUsers_[plan.carrier] |= Bit(osc);
+      for (int r = 0; r < kRowsPerOscillator; ++r) {
+        const ModRow& row = patch.rows[osc][r];
+        if (!row.IsOn()) {
+          plan.chain[r] = kFirstKeptValue + osc * kRowsPerOscillator + r;
+          keptValues_[plan.chain[r]] = factors.at(osc, r);
+          continue;
+        }
+        assert(row.divide >= 1);
+        const RowMaking making = MakingOf(kRowWaves[osc][r], row, f1);
+        plan.gatedBySinT1 = plan.gatedBySinT1 || making.rule == Rule::kFloorSinT1TimesSine;
+        plan.gatedByCosT1 = plan.gatedByCosT1 || making.rule == Rule::kFloorCosT1TimesSine;
+        if (making.rule == Rule::kRandom) {
+          randomAngle_ = Angle(Reduced(making.angle));
+          hasRandomRow_ = true;
+          plan.chain[r] = kRandomValue;
+        } else {
+          plan.chain[r] = FactorIndex(making, osc);
+        }
+        rowsOn_.emplace_back(osc, r);
+      }
+      needCosT1_ = needCosT1_ || plan.gatedByCosT1;
+    }
+    // What each set of live oscillators needs, worked out once.
+    for (OscillatorSet live = 0; live <= kAllOscillators; ++live) {
+      Needs& needs = needs_[live];
+      for (int a = 1; a < static_cast<int>(angles_.size()); ++a) {
+        if ((sineUsers_[a] & live) != 0) needs.sines.push_back(a);
+      }
+      for (int f = 0; f < factorCount_; ++f) {
+        if ((factors_[f].users & live) != 0) needs.factors.push_back(f);
+      }
+    }
+  }
+
+  bool HasRandomRow() const { return hasRandomRow_; }
+  double RandomRowSine(std::int32_t i) const { return std::sin(randomAngle_.At(i)); }
+
+  // Samples begin..end - 1 of all three oscillators. randomFactors holds the
+  // random row's factor of every sample when the row is on.
+  void Render(std::int32_t begin, std::int32_t end, const std::vector<double>& randomFactors,
+              std::array<SampleBuffer, kOscillatorCount>& buffers) const {
+    std::array<double, kMaxAngles> sines{};
+    std::array<double, kMaxValues> values = keptValues_;
+    for (std::int32_t i = begin; i < end; ++i) {
+      const double t = i;
+      double sinT1;
+      double cosT1;
+      SinCosT1(t, sinT1, cosT1);
+      // A floor row whose floor term is 0 makes its factor a zero, and so the
+      // sample: the oscillator's other factors cannot change it and need not
+      // be computed.
+      OscillatorSet live = 0;
+      for (int osc = 0; osc < kOscillatorCount; ++osc) {
+        const Oscillator& plan = oscillators_[osc];
+        const bool silenced = (plan.gatedBySinT1 && std::floor(sinT1) == 0.0) ||
+                              (plan.gatedByCosT1 && std::floor(cosT1) == 0.0);
+        if (!silenced) live |= Bit(osc);
+      }
+      Evaluate(t, sinT1, cosT1, live, sines, values);
+      if (hasRandomRow_) values[kRandomValue] = randomFactors[static_cast<std::size_t>(i)];
+
+      const EnvelopeAngle envelope = EnvelopeAt(i, length_);
+      for (int osc = 0; osc < kOscillatorCount; ++osc) {
+        std::int16_t& sample = buffers[osc][static_cast<std::size_t>(i)];
+        if ((live & Bit(osc)) == 0) {
+          sample = 0;
+          continue;
+        }
+        const Oscillator& plan = oscillators_[osc];
+        const std::int16_t level = EnvelopeLevel(envelope, plan.balance);
+        double x = level * sines[plan.carrier];
+        for (const int value : plan.chain) x = x * values[value];
+        sample = ToInt16(x);
+      }
+    }
+  }
+
+  // The factors of the rows that are on, as the last sample leaves them.
+  void StoreLastFactors(const std::vector<double>& randomFactors, ModFactors& factors) const {
+    std::array<double, kMaxAngles> sines{};
+    std::array<double, kMaxValues> values = keptValues_;
+    const double t = length_;
+    double sinT1;
+    double cosT1;
+    SinCosT1(t, sinT1, cosT1);
+    Evaluate(t, sinT1, cosT1, kAllOscillators, sines, values);
+    if (hasRandomRow_) values[kRandomValue] = randomFactors[static_cast<std::size_t>(length_)];
+    for (const auto& [osc, r] : rowsOn_) factors.at(osc, r) = values[oscillators_[osc].chain[r]];
+  }
+
+ private:
+  struct Oscillator {
+    std::int32_t balance = 0;
+    int carrier = 0;                              // index of its angle
+    std::array<int, kRowsPerOscillator> chain{};  // index of each row's factor in the values
+    bool gatedBySinT1 = false;                    // has a floor(sin(T1)) row
+    bool gatedByCosT1 = false;                    // has a floor(cos(T1)) row
+  };
+  struct Factor {
+    Rule rule;
+    int angle;
+    OscillatorSet users;  // the oscillators whose samples need it
+  };
+  // The sines (besides T1's) and the factors a sample needs for the
+  // oscillators that its floor rows leave live.
+  struct Needs {
+    std::vector<int> sines;
+    std::vector<int> factors;
+  };
+
+  int AngleIndex(const AngleKey& key) {
+    const AngleKey reduced = Reduced(key);
+    const auto found = std::find(angleKeys_.begin(), angleKeys_.end(), reduced);
+    if (found != angleKeys_.end()) return static_cast<int>(found - angleKeys_.begin());
+    angleKeys_.push_back(reduced);
+    angles_.emplace_back(reduced);
+    return static_cast<int>(angles_.size()) - 1;
+  }
+
+  // Rows with the same rule and angle have the same factor: it is made once.
+  int FactorIndex(const RowMaking& making, int osc) {
+    const int angle = AngleIndex(making.angle);
+    if (making.rule != Rule::kFloorTan) sineUsers_[angle] |= Bit(osc);
+    for (int f = 0; f < factorCount_; ++f) {
+      if (factors_[f].rule == making.rule && factors_[f].angle == angle) {
+        factors_[f].users |= Bit(osc);
+        return f;
+      }
+    }
+    factors_[factorCount_] = {making.rule, angle, Bit(osc)};
+    return factorCount_++;
+  }
+
+  void SinCosT1(double t, double& sinT1, double& cosT1) const {
+    const double t1 = angles_[0].At(t);
+    cosT1 = 0.0;
+    if (needCosT1_) {
+      ::sincos(t1, &sinT1, &cosT1);  // the same values as sin and cos, in one call
+    } else {
+      sinT1 = std::sin(t1);
+    }
+  }
+
+  // The sines and factors a sample's live oscillators need.
+  void Evaluate(double t, double sinT1, double cosT1, OscillatorSet live,
+                std::array<double, kMaxAngles>& sines,
+                std::array<double, kMaxValues>& values) const {
+    const Needs& needs = needs_[live];
+    sines[0] = sinT1;
+    for (const int a : needs.sines) sines[a] = std::sin(angles_[a].At(t));
+    for (const int f : needs.factors) {
+      const Factor& factor = factors_[f];
+      const double sine = sines[static_cast<std::size_t>(factor.angle)];
+      switch (factor.rule) {
+        case Rule::kFloorSinT1TimesSine:
+          values[f] = std::floor(sinT1) * sine;
+          break;
+        case Rule::kFloorCosT1TimesSine:
+          values[f] = std::floor(cosT1) * sine;
+          break;
+        case Rule::kSine:
+          values[f] = sine;
+          break;
+        case Rule::kTanOfSine:
+          values[f] = std::tan(sine);
+          break;
+        case Rule::kFloorTan:
+          values[f] = std::floor(std::tan(angles_[static_cast<std::size_t>(factor.angle)].At(t)));
+          break;
+        case Rule::kRandom:
+          break;
+      }
+    }
+  }
+
+  std::int32_t length_;
+  std::vector<AngleKey> angleKeys_;
+  std::vector<Angle> angles_;  // [0] is T1
+  std::array<OscillatorSet, kMaxAngles> sineUsers_{};
+  std::array<Factor, kModRowCount> factors_{};
+  int factorCount_ = 0;
+  std::array<double, kMaxValues> keptValues_{};   // the rows that are off
+  std::array<Needs, kAllOscillators + 1> needs_;  // by the set of live oscillators
+  std::array<Oscillator, kOscillatorCount> oscillators_;
+  std::vector<std::pair<int, int>> rowsOn_;  // (oscillator, row)
+  bool needCosT1_ = false;
+  bool hasRandomRow_ = false;
+  Angle randomAngle_{AngleKey{AngleKey::Form::kScaled, 0, 1}};
+};
+
+// Samples per task of the pool: small enough to share a note out evenly among
+// the threads, large enough that handing them out costs next to nothing.
+constexpr std::int32_t kChunkSamples = 512;
+
+int ChunkCount(std::int32_t samples) {
+  return static_cast<int>((samples + kChunkSamples - 1) / kChunkSamples);
+}
+
+// Runs fill(begin, end) over the chunks of samples 0..length.
+template <typename Fill>
+void ForEachChunk(RenderPool& pool, std::int32_t length, const Fill& fill,
+                  const RenderPool::Finished& finished = {}) {
+  const std::int32_t samples = length + 1;
+  pool.Run(
+      ChunkCount(samples),
+      [&](int chunk) {
+        const std::int32_t begin = chunk * kChunkSamples;
+        fill(begin, std::min(begin + kChunkSamples, samples));
+      },
+      finished);
 }
 
 }  // namespace
@@ -106,86 +395,57 @@ std::int16_t EnvelopeLevel(const EnvelopeAngle& angle, std::int32_t balance) {
 
 void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors,
                 const ProgressFn& progress) {
+  RenderPool callerAlone(1);
+  RenderNote(patch, sounds, factors, callerAlone, progress);
+}
+
+void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors, RenderPool& pool,
+                const ProgressFn& progress) {
   // The settings cannot change while a note renders, so they are read once.
   const std::int32_t length = sounds.noteLength;
   // The note length slider keeps it within the sample buffers.
   assert(length >= 1 && length < kSampleBufferLength);
   if (length < 1 || length >= kSampleBufferLength) return;
-  const std::int16_t f1 = sounds.tones.tone1;
-  const std::int16_t pitches[kOscillatorCount] = {f1, sounds.tones.tone2, sounds.tones.tone3};
-  const double t1Step = kTwoPi * f1;
+  const NotePlan plan(patch, sounds.tones, factors, length);
+  if (progress) progress(0, length);
 
-  std::array<OscillatorPlan, kOscillatorCount> plans;
-  bool needCosT1 = false;
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    OscillatorPlan& plan = plans[osc];
-    plan.carrierStep = kTwoPi * pitches[osc];
-    plan.carrierIsT1 = pitches[osc] == f1;
-    for (int r = 0; r < kRowsPerOscillator; ++r) {
-      const ModRow& row = patch.rows[osc][r];
-      if (!row.IsOn()) continue;
-      const Wave wave = kRowWaves[osc][r];
-      const std::int32_t p = row.multiply * f1;
-      if (UsesDividedAngle(wave)) {
-        plan.rows.push_back({wave, &factors.at(osc, r), DividedAngleConstant(wave) * p,
-                             static_cast<double>(row.divide * SampleRate)});
-      } else {
-        plan.rows.push_back(
-            {wave, &factors.at(osc, r), kTwoPi * p, static_cast<double>(row.divide)});
+  // Only the random row carries anything from one sample to the next, the
+  // generator, and only its sines go in: they are made in parallel, then the
+  // generator runs over them in order, also on the samples that the floor
+  // rows silence.
+  std::vector<double> randomFactors;
+  if (plan.HasRandomRow()) {
+    randomFactors.resize(static_cast<std::size_t>(length) + 1);
+    ForEachChunk(pool, length, [&](std::int32_t begin, std::int32_t end) {
+      for (std::int32_t i = begin; i < end; ++i) {
+        randomFactors[static_cast<std::size_t>(i)] = plan.RandomRowSine(i);
       }
-      plan.gatedBySinT1 = plan.gatedBySinT1 || wave == Wave::kFloorSinT1SinS;
-      plan.gatedByCosT1 = plan.gatedByCosT1 || wave == Wave::kFloorCosT1SinS;
-      plan.hasRandomRow = plan.hasRandomRow || wave == Wave::kRndSinV2Pi;
-    }
-    needCosT1 = needCosT1 || plan.gatedByCosT1;
+    });
+    for (double& value : randomFactors) value = sounds.random.Rnd(value);
   }
 
-  RandomGenerator& random = sounds.random;
-  for (std::int32_t i = 0; i <= length; ++i) {
-    const double t = i;
-    if (progress && (i % kProgressStep == 0 || i == length)) progress(i, length);
-
-    const EnvelopeAngle envelope = EnvelopeAt(i, length);
-    // The sine alone where the cosine is not needed; the compiler would
-    // otherwise compute both together at every sample.
-    const double t1 = (t1Step * t) / SampleRate;
-    double sinT1;
-    double cosT1 = 0.0;
-    if (needCosT1) {
-      ::sincos(t1, &sinT1, &cosT1);  // the same values as sin and cos, in one call
-    } else {
-      sinT1 = std::sin(t1);
-    }
-    const bool lastSample = i == length;
-
-    for (int osc = 0; osc < kOscillatorCount; ++osc) {
-      const OscillatorPlan& plan = plans[osc];
-      // A floor row whose floor term is 0 makes its factor a zero, and so the
-      // sample: the other rows' factors cannot change it and need not be
-      // computed. The random row still runs, to keep the generator's sequence,
-      // and the last sample computes every factor, since they outlast the note.
-      const bool silenced = !lastSample && ((plan.gatedBySinT1 && std::floor(sinT1) == 0.0) ||
-                                            (plan.gatedByCosT1 && std::floor(cosT1) == 0.0));
-      if (silenced) {
-        if (plan.hasRandomRow) {
-          for (const ActiveRow& row : plan.rows) {
-            if (row.wave == Wave::kRndSinV2Pi)
-              *row.factor = RowFactor(row, t, sinT1, cosT1, random);
-          }
+  std::int32_t reported = 0;
+  const int chunks = ChunkCount(length + 1);
+  ForEachChunk(
+      pool, length,
+      [&](std::int32_t begin, std::int32_t end) {
+        plan.Render(begin, end, randomFactors, sounds.sampleBuffers);
+      },
+      [&](int chunksDone) {
+        if (!progress) return;
+        // The note length is told once the last sample is there; before it,
+        // how far the samples are there, at each kProgressStep passed.
+        if (chunksDone == chunks) {
+          progress(length, length);
+          return;
         }
-        sounds.sampleBuffers[osc][i] = 0;
-        continue;
-      }
-      for (const ActiveRow& row : plan.rows) *row.factor = RowFactor(row, t, sinT1, cosT1, random);
-
-      const std::int16_t level = EnvelopeLevel(envelope, patch.envelope[osc]);
-      const double carrier =
-          plan.carrierIsT1 ? sinT1 : std::sin((plan.carrierStep * t) / SampleRate);
-      double x = level * carrier;
-      for (int r = 0; r < kRowsPerOscillator; ++r) x = x * factors.at(osc, r);
-      sounds.sampleBuffers[osc][i] = ToInt16(x);
-    }
-  }
+        const std::int32_t reached = std::min(chunksDone * kChunkSamples, length - 1);
+        if (reached / kProgressStep > reported / kProgressStep) {
+          progress(reached, length);
+          reported = reached;
+        }
+      });
+  plan.StoreLastFactors(randomFactors, factors);
 }
 
 }  // namespace vorix

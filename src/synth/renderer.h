@@ -8,6 +8,8 @@
 
 namespace vorix {
 
+class RenderPool;
+
 // Renders one note of all three oscillators into the sample buffers: indices
 // 0..noteLength inclusive, at the pitches in sounds.tones, updating the
 // modulator factors of the rows that are on and advancing the random
@@ -15,10 +17,16 @@ namespace vorix {
 // supplies the envelopes and the modulator rows; its tone, detune, length and
 // oscillator switches are not read.
 //
-// progress, when given, is told at coarse steps which sample the render has
-// reached, out of the note length; the last report is for the last sample,
-// where the two are equal.
+// The samples are shared out in chunks among the pool's threads and the
+// calling thread; every thread count gives the same samples, factors and
+// generator, to the last bit. Without a pool the calling thread renders alone.
+//
+// progress, when given, is told on the calling thread, at coarse steps, which
+// sample the render has reached, out of the note length: first 0, last the
+// note length itself, once every sample is there.
 using ProgressFn = std::function<void(std::int32_t sample, std::int32_t noteLength)>;
+void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors, RenderPool& pool,
+                const ProgressFn& progress = {});
 void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors,
                 const ProgressFn& progress = {});
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QRect>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -355,7 +356,11 @@ void MainWindow::ShowTones(const OscTones& tones) {
 }
 
 void MainWindow::ShowProgress(std::int32_t sample, std::int32_t) {
+  const QRect before = picProg->geometry();
   SetProgressWidth(ProgressBarWidth(sample));
+  // The note renders inside this event, so the bar is drawn now, where it grew
+  // or shrank, rather than once the event loop runs again.
+  if (picProg->geometry() != before) repaint(before.united(picProg->geometry()));
 }
 
 void MainWindow::SetProgressWidth(float widthTwips) {
