@@ -105,8 +105,13 @@ class Session {
   void Tell(const std::string& command, const Status& status);
   void TellOnce(const Status& status);
   // Once the window is up: tells the user, once per run, when no real sound
-  // output could be opened, so that notes cannot be heard.
+  // output could be opened, so that notes cannot be heard, and why.
   void TellAboutSoundOutput();
+  // Looks whether the sound output has been lost since the last look, and
+  // tells the user when it has; for a window to call now and then, so that
+  // a loss is told when it happens rather than at the next note. The sound
+  // device is not reopened here: the next note does that.
+  void WatchSoundOutput();
 
   // Every setting as the controls hold them; a panel not made yet is made,
   // hidden.
@@ -122,6 +127,8 @@ class Session {
   Status ShowWhatIsHeard(const Patch& patch, const Status& played);
   void SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title);
   bool ConfirmReplacing(const std::string& file);
+  // Tells the user, once each, that the sound output was lost or is back.
+  void TellOutputChanges();
 
   SoundDevice device_;
   Prompter& prompter_;
