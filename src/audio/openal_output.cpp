@@ -3,8 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <sched.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -48,6 +51,28 @@ Status CheckAl(const char* step) {
                        (text != nullptr ? text : "OpenAL error " + std::to_string(error)));
 }
 
+// The thread of the PulseAudio client library that carries the mixed sound
+// to the server: the mixing thread waits on it every period. OpenAL gives
+// its own mixing thread real-time scheduling (rt-prio in alsoft.conf) but
+// not this one, and on a busy machine its waits leave gaps in the sound; it
+// gets the same priority where the system allows (as root, or with a
+// real-time limit), and keeps its own where not.
+void RaiseSoundServerThreads() {
+  constexpr int kPriority = VORIX_MIX_RT_PRIORITY;
+  if (kPriority <= 0) return;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name != "threaded-ml") continue;
+    const sched_param priority{.sched_priority = kPriority};
+    const pid_t thread = std::stoi(task.path().filename().string());
+    // Refused without the right to real-time scheduling: the thread keeps
+    // its priority, as every thread does on such a system.
+    if (sched_setscheduler(thread, SCHED_RR, &priority) != 0) return;
+  }
+}
+
 // One opened device with its context. Voices share it with their device, so
 // a voice that outlives the device's replacement still plays and is deleted
 // in its own context.
@@ -79,6 +104,7 @@ class AlSession {
       alcCloseDevice(device);
       return Status::Error("cannot open the sound output: " + reason);
     }
+    RaiseSoundServerThreads();
     std::shared_ptr<AlSession> opened(new AlSession(device, context));
     if (Status status = opened->MakeCurrent(); !status) return status;
     opened->directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
