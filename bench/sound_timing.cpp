@@ -138,13 +138,13 @@ int Press(const fs::path& keysFile, const std::string& key, int count, int inter
   std::ofstream keys(keysFile);
   for (int press = 0; press < count; ++press) {
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(intervalMs);
-    std::vector<std::string> argv = {"xdotool", "key", key};
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
+    std::string program = "xdotool";
+    std::string verb = "key";
+    std::string name = key;
+    char* args[] = {program.data(), verb.data(), name.data(), nullptr};
     const std::int64_t pressed = Now();
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, args.data(), environ) != 0) {
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, args, environ) != 0) {
       std::cerr << "sound_timing: xdotool could not be started\n";
       return 1;
     }

@@ -246,7 +246,7 @@ TEST_F(LostOutputTest, ALossIsToldOnceWithItsReasonWhileTheNotesAreStillMadeAndS
   ASSERT_NO_FATAL_FAILURE(Start());
   server.LoseServer("Playback state failure");
 
-  for (int key : {'A', 'S', 'D'}) EXPECT_TRUE(session.PressKey(key));
+  for (int key : {65, 83, 68}) EXPECT_TRUE(session.PressKey(key));  // A, S and D
   ASSERT_TRUE(session.SaveNoteFiles(folder.path()));
 
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
