@@ -180,7 +180,7 @@ void Session::TellAboutSoundOutput() {
                   "No sound output could be opened" + (why ? "" : " (" + why.message() + ")") +
                       ", so notes cannot be heard. They are still made, and Save .Wav still "
                       "saves them; the first note after a sound output appears is heard."});
-  if (!why) errors_ << "vorix: no sound output could be opened: " << why.message() << std::endl;
+  if (!why) errors_ << "vorix: No sound output: " << why.message() << std::endl;
 }
 
 void Session::WatchSoundOutput() {
