@@ -17,6 +17,7 @@ rig_vorix=${VORIX_APP:-$rig_build/src/app/vorix}
 rig_render=${VORIX_RENDER:-$rig_build/src/app/vorix-render}
 rig_timing=$rig_build/bench/sound_timing
 rig_pids=()
+rig_server_pids=()
 rig_dir=
 rig_window=
 rig_pixels_per_twip=
@@ -65,6 +66,7 @@ rig_stop_all() {
 
 rig_cleanup() {
   rig_stop_all
+  rig_bus=
   [ -n "$rig_dir" ] && [ -z "${KEEP_RIG:-}" ] && rm -rf "$rig_dir"
   return 0
 }
@@ -134,32 +136,48 @@ rig_start_pulseaudio() {
     --log-target=stderr \
     "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2" \
     "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-    "--load=module-always-sink" >"$rig_dir/pulseaudio.log" 2>&1 &
+    "--load=module-always-sink" >>"$rig_dir/pulseaudio.log" 2>&1 &
   rig_pids+=($!)
+  rig_server_pids=($!)
   rig_wait_for 200 rig_sink_ready || rig_fail "the private PulseAudio server did not come up"
   pactl set-default-sink null
 }
 
 rig_start_pipewire() {
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$rig_dir/bus" \
-    >"$rig_dir/dbus.log" 2>&1 &
-  rig_pids+=($!)
+  if [ -z "${rig_bus:-}" ]; then
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$rig_dir/bus" \
+      >"$rig_dir/dbus.log" 2>&1 &
+    rig_pids+=($!)
+    rig_bus=$!
+  fi
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$rig_dir/bus
   rig_wait_for 100 test -S "$rig_dir/bus" || rig_fail "the private session bus did not come up"
   export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native PIPEWIRE_RUNTIME_DIR=$XDG_RUNTIME_DIR
-  pipewire >"$rig_dir/pipewire.log" 2>&1 &
+  pipewire >>"$rig_dir/pipewire.log" 2>&1 &
   rig_pids+=($!)
+  rig_server_pids=($!)
   rig_wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0" || rig_fail "pipewire did not come up"
-  wireplumber >"$rig_dir/wireplumber.log" 2>&1 &
+  wireplumber >>"$rig_dir/wireplumber.log" 2>&1 &
   rig_pids+=($!)
-  pipewire-pulse >"$rig_dir/pipewire-pulse.log" 2>&1 &
+  rig_server_pids+=($!)
+  pipewire-pulse >>"$rig_dir/pipewire-pulse.log" 2>&1 &
   rig_pids+=($!)
+  rig_server_pids+=($!)
   rig_wait_for 100 pactl info || rig_fail "pipewire-pulse did not come up"
   # The graph runs at the notes' rate, or what is recorded is resampled.
   pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null
   pactl load-module module-null-sink sink_name=null format=s16le rate=44100 channels=2 >/dev/null
   rig_wait_for 100 rig_sink_ready || rig_fail "no null sink on PipeWire"
   pactl set-default-sink null
+}
+
+# Ends the sound server's processes, as a restart of it would, and waits
+# until they are gone.
+rig_stop_server() {
+  local pid
+  for pid in "${rig_server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${rig_server_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rig_server_pids=()
 }
 
 rig_start_server() {  # pulseaudio | pipewire
