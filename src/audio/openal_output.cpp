@@ -21,8 +21,9 @@ namespace {
 
 constexpr ALCint kMixRate = SampleRate;
 constexpr std::string_view kNullDeviceName = "No Output";
-// The mixing period: OpenAL Soft 1.19 reads it from the alsoft.conf beside
-// the program; later versions take it from the context as a refresh rate.
+// The mixing period: OpenAL Soft 1.19 ignores the context's refresh rate and
+// reads the period from the alsoft.conf beside the program; the refresh rate
+// asks the same of a version that does take it.
 constexpr ALCint kMixPeriodFrames = VORIX_MIX_PERIOD_FRAMES;
 constexpr ALCint kMixRefresh = kMixRate / kMixPeriodFrames;
 
