@@ -95,6 +95,17 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (options.listMidiInputs) return ListMidiInputs();
+  if (options.listOutputs) {
+    std::cout << vorix::OutputListText();
+    return 0;
+  }
+  // The default output, or the one the command line names; a name that
+  // does not exist is a bad command line.
+  std::unique_ptr<vorix::AudioOutput> output;
+  if (vorix::Status chosen = vorix::ChooseOutput(options.output, output); !chosen) {
+    Say(chosen.message());
+    return kExitUsage;
+  }
 
   // Qt sees the program's name only: the options are read, and Qt's own
   // come from its environment variables (QT_QPA_PLATFORM and the rest).
@@ -110,7 +121,6 @@ int main(int argc, char* argv[]) {
   // The panels and the help window come and go; only Exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const std::unique_ptr<vorix::AudioOutput> output = vorix::MakeDefaultOutput();
   vorix::MessageBoxPrompter prompter;
   vorix::Session session(*output, prompter, std::cerr);
 

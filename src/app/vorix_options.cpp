@@ -8,7 +8,7 @@ namespace {
 
 // Options of one group choose the same thing, so only one of them can be
 // given.
-enum class Group { Midi, Help, Version };
+enum class Group { Midi, Output, Help, Version };
 
 struct Option {
   std::string_view name;
@@ -21,6 +21,17 @@ struct Option {
 };
 
 const Option kOptions[] = {
+    {"--list-outputs", "", Group::Output,
+     [](std::string_view, VorixOptions& options) {
+       options.listOutputs = true;
+       return true;
+     }},
+    {"--output", "the name of a sound output (vorix --list-outputs lists them)", Group::Output,
+     [](std::string_view value, VorixOptions& options) {
+       if (value.empty()) return false;
+       options.output = std::string(value);
+       return true;
+     }},
     {"--help", "", Group::Help,
      [](std::string_view, VorixOptions& options) {
        options.help = true;

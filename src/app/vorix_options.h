@@ -21,6 +21,11 @@ struct VorixOptions {
   // Only list the MIDI inputs there are, and end.
   bool listMidiInputs = false;
 
+  // Only list the sound outputs there are, and end.
+  bool listOutputs = false;
+  // The sound output to play through; empty for the system's default.
+  std::string output;
+
   // Only print the usage text, or the version, and end.
   bool help = false;
   bool version = false;

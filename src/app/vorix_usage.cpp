@@ -5,8 +5,9 @@
 namespace vorix {
 
 std::string VorixUsage() {
-  return "Usage: vorix [--midi NAME | --no-midi] [FILE.bob...]\n"
+  return "Usage: vorix [--midi NAME | --no-midi] [--output NAME] [FILE.bob...]\n"
          "       vorix --list-midi\n"
+         "       vorix --list-outputs\n"
          "       vorix --help | --version\n"
          "\n"
          "Makes single notes from three sine oscillators, in a window.\n"
@@ -17,6 +18,9 @@ std::string VorixUsage() {
          "  --list-midi   print the MIDI inputs it can see and exit\n"
          "  --midi NAME   connect to that MIDI input only\n"
          "  --no-midi     open no MIDI input\n"
+         "  --list-outputs\n"
+         "                print the sound outputs it can see and exit\n"
+         "  --output NAME play through that sound output instead of the system's default\n"
          "  --help        show this and exit\n"
          "  --version     print the version and exit\n"
          "\n"

@@ -1,10 +1,36 @@
 #include "audio/default_output.h"
 
+#include <string>
+#include <utility>
+
 #include "audio/openal_output.h"
 #include "audio/silent_output.h"
 
 namespace vorix {
 namespace {
+
+// The fallback's device, saying why the preferred output could not be
+// opened: what is played on it is not heard.
+class StandInDevice final : public AudioDevice {
+ public:
+  StandInDevice(std::unique_ptr<AudioDevice> device, Status why)
+      : device_(std::move(device)), why_(std::move(why)) {}
+
+  Status SetCooperativeLevel() override { return device_->SetCooperativeLevel(); }
+  Status CreateSoundBuffer(const VoiceBufferDescription& description,
+                           std::unique_ptr<VoiceBuffer>& buffer) override {
+    return device_->CreateSoundBuffer(description, buffer);
+  }
+  bool IsSilent() const override { return device_->IsSilent(); }
+  Status StartTogether(std::span<VoiceBuffer* const> voices) override {
+    return device_->StartTogether(voices);
+  }
+  Status Connection() const override { return why_; }
+
+ private:
+  std::unique_ptr<AudioDevice> device_;
+  Status why_;
+};
 
 class FallbackOutput final : public AudioOutput {
  public:
@@ -13,14 +39,22 @@ class FallbackOutput final : public AudioOutput {
 
   Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
     // A sound server may have come up since the last open.
-    if (preferred_->OpenDefaultDevice(device)) return Status::Ok();
-    return fallback_->OpenDefaultDevice(device);
+    Status preferred = preferred_->OpenDefaultDevice(device);
+    if (preferred) return preferred;
+    std::unique_ptr<AudioDevice> fallback;
+    if (Status status = fallback_->OpenDefaultDevice(fallback); !status) return status;
+    device = std::make_unique<StandInDevice>(std::move(fallback), std::move(preferred));
+    return Status::Ok();
   }
 
  private:
   std::unique_ptr<AudioOutput> preferred_;
   std::unique_ptr<AudioOutput> fallback_;
 };
+
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
 
 }  // namespace
 
@@ -31,6 +65,46 @@ std::unique_ptr<AudioOutput> MakeFallbackOutput(std::unique_ptr<AudioOutput> pre
 
 std::unique_ptr<AudioOutput> MakeDefaultOutput() {
   return MakeFallbackOutput(MakeOpenAlOutput(), MakeSilentOutput());
+}
+
+std::string OutputListText(const OpenAlOutputs& outputs) {
+  if (outputs.names.empty()) return "OpenAL sees no sound output.\n";
+  std::string text;
+  for (const std::string& name : outputs.names) {
+    text += name + (name == outputs.defaultName ? "  (the system's default)" : "") + '\n';
+  }
+  return text;
+}
+
+std::string OutputListText() {
+  return OutputListText(ListOpenAlOutputs());
+}
+
+Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
+                    std::unique_ptr<AudioOutput>& output) {
+  if (name.empty()) {
+    output = MakeDefaultOutput();
+    return Status::Ok();
+  }
+  for (const std::string& known : outputs.names) {
+    if (known != name) continue;
+    output = MakeFallbackOutput(MakeOpenAlOutput(known), MakeSilentOutput());
+    return Status::Ok();
+  }
+  std::string message = "there is no sound output named " + Quoted(std::string(name));
+  if (outputs.names.empty()) return Status::Error(message + "; OpenAL sees no sound output");
+  message += "; the sound outputs are ";
+  for (std::size_t i = 0; i < outputs.names.size(); ++i) {
+    message += (i == 0                          ? ""
+                : i + 1 == outputs.names.size() ? " and "
+                                                : ", ") +
+               Quoted(outputs.names[i]);
+  }
+  return Status::Error(message + " (vorix --list-outputs lists them)");
+}
+
+Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output) {
+  return ChooseOutput(name, name.empty() ? OpenAlOutputs{} : ListOpenAlOutputs(), output);
 }
 
 }  // namespace vorix

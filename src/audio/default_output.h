@@ -1,19 +1,39 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "audio/openal_output.h"
 #include "audio/voice_buffer.h"
+#include "synth/status.h"
 
 namespace vorix {
 
 // An output that opens a device on `preferred` each time and, when that fails,
 // one on `fallback` instead; the preferred output is tried again on every
-// open. Only the fallback's failure is reported.
+// open. Only the fallback's failure is reported; a fallback device reports
+// the preferred output's failure as its Connection.
 std::unique_ptr<AudioOutput> MakeFallbackOutput(std::unique_ptr<AudioOutput> preferred,
                                                 std::unique_ptr<AudioOutput> fallback);
 
-// The program's output: OpenAL, or the silent output where OpenAL cannot open
-// a device, so that notes are still made and saved without sound.
+// The program's output: OpenAL on the system's default device, or the silent
+// output where OpenAL cannot open it, so that notes are still made and saved
+// without sound.
 std::unique_ptr<AudioOutput> MakeDefaultOutput();
+
+// What `vorix --list-outputs` prints: the sound outputs OpenAL can see, one
+// name a line, the system's default marked; the second form is the text for
+// a given list.
+std::string OutputListText();
+std::string OutputListText(const OpenAlOutputs& outputs);
+
+// The program's output for `vorix --output NAME`: OpenAL on the device of
+// that name, with the silent output to fall back on as for the default; an
+// empty name is the default output. A name OpenAL does not list is refused,
+// with the names it does list. The second form chooses from a given list.
+Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output);
+Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
+                    std::unique_ptr<AudioOutput>& output);
 
 }  // namespace vorix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/voice_mix.h"
@@ -18,6 +19,7 @@ Status SoundDevice::Initialisesound() {
   std::unique_ptr<AudioDevice> device;
   if (Status status = output_.OpenDefaultDevice(device); !status) return status;
   device_ = std::move(device);
+  NoteWhetherHeard();
   if (Status status = device_->SetCooperativeLevel(); !status) return status;
   description_ = kVoiceBufferDescription;
   return RenewVoiceBuffers();
@@ -56,12 +58,43 @@ Status SoundDevice::StopVoices() {
 }
 
 Status SoundDevice::PlaySwitchedOn(const Patch& patch) {
+  std::vector<VoiceBuffer*> started;
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     if (!patch.OscillatorOn(osc)) continue;
     if (!voices_[osc]) return Status::Error("no voice buffer to play");
-    if (Status status = voices_[osc]->Play(); !status) return status;
+    started.push_back(voices_[osc].get());
   }
-  return Status::Ok();
+  if (started.empty()) return Status::Ok();
+  return device_->StartTogether(started);
+}
+
+Status SoundDevice::ReopenIfNotHeard() {
+  if (!device_ || device_->Connection()) return Status::Ok();
+  NoteWhetherHeard();  // a loss is told with the lost device's reason
+  return Initialisesound();
+}
+
+void SoundDevice::WatchOutput() {
+  if (device_) NoteWhetherHeard();
+}
+
+std::vector<OutputChange> SoundDevice::TakeOutputChanges() {
+  return std::exchange(changes_, {});
+}
+
+Status SoundDevice::Connection() const {
+  return device_ ? device_->Connection() : Status::Ok();
+}
+
+void SoundDevice::NoteWhetherHeard() {
+  const Status connection = device_->Connection();
+  const bool heard = connection && !device_->IsSilent();
+  if (heard_ && *heard_ && !heard) {
+    changes_.push_back({OutputChange::Kind::Lost, connection.message()});
+  } else if (heard_ && !*heard_ && heard) {
+    changes_.push_back({OutputChange::Kind::Back, {}});
+  }
+  heard_ = heard;
 }
 
 Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "audio/voice_buffer.h"
 #include "synth/patch.h"
@@ -12,9 +14,21 @@
 
 namespace vorix {
 
+// A change in whether the notes played are heard, for the user to be told.
+struct OutputChange {
+  enum class Kind { Lost, Back };
+  Kind kind;
+  std::string reason;  // why it was lost; empty for Back
+};
+
 // The program's one sound device and its three voice buffers, indexed 0..2
 // for oscillators 1..3. Every operation stops at the first call into the
 // output that fails and returns that failure; nothing is retried or undone.
+//
+// The device keeps track of whether what it plays is heard: a device that
+// is lost (its sound server went away) or stands in for one that could not
+// be opened is opened afresh before the next note plays, and every change
+// between heard and not heard is kept for the user to be told of.
 class SoundDevice {
  public:
   explicit SoundDevice(AudioOutput& output) : output_(output) {}
@@ -30,8 +44,24 @@ class SoundDevice {
   // Stops voice 0, 1, 2.
   Status StopVoices();
 
-  // Starts the voices of the switched-on oscillators, 0, 1, 2 in turn.
+  // Starts the voices of the switched-on oscillators, 0, 1, 2 in turn, in
+  // one call to the device, which starts them together.
   Status PlaySwitchedOn(const Patch& patch);
+  // Before a note is played: when the open device is not heard, because it
+  // was lost or stands in for an output that could not be opened, the device
+  // is opened again (Initialisesound); otherwise nothing happens. Only a
+  // failure of that reopening is returned; one that opens nothing better is
+  // no failure.
+  Status ReopenIfNotHeard();
+  // Looks whether the open device has been lost, without reopening it, so
+  // that a loss is noted when it happens rather than at the next note.
+  void WatchOutput();
+  // The changes between heard and not heard since the last call, oldest
+  // first. The state at the first open is no change.
+  std::vector<OutputChange> TakeOutputChanges();
+  // Why the open device is not heard; success when it is, or when it is
+  // silent by its nature (the silent output) rather than by a failure.
+  Status Connection() const;
   // Saves the voices of the switched-on oscillators as osc1.wav..osc3.wav in
   // the given folder, and their mix (MixVoices) as the mix file when one is
   // given, all together or not at all (see files/file_set.h): every file's
@@ -52,10 +82,14 @@ class SoundDevice {
   const VoiceBuffer* Voice(int osc) const { return voices_[osc].get(); }
 
  private:
+  void NoteWhetherHeard();
+
   AudioOutput& output_;
   std::unique_ptr<AudioDevice> device_;
   VoiceBufferDescription description_{};
   std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount> voices_;
+  std::optional<bool> heard_;  // unknown until a device is open
+  std::vector<OutputChange> changes_;
 };
 
 // The file name an oscillator's voice is saved under: "osc1.wav".."osc3.wav".

@@ -79,6 +79,21 @@ class AudioDevice {
                                    std::unique_ptr<VoiceBuffer>& buffer) = 0;
   // True for an output that plays nothing (no sound device could be opened).
   virtual bool IsSilent() const { return false; }
+  // Starts the voices, all made on this device, so that they sound as their
+  // sample-aligned sum: an output that mixes in steps starts them in the same
+  // step. This default starts them one after the other, in order, and stops
+  // at the first failure.
+  virtual Status StartTogether(std::span<VoiceBuffer* const> voices) {
+    for (VoiceBuffer* voice : voices) {
+      if (Status status = voice->Play(); !status) return status;
+    }
+    return Status::Ok();
+  }
+  // Whether what the device plays reaches a listener: a failure says why not,
+  // for a device lost since it was opened (a sound server that went away) or
+  // one standing in for an output that could not be opened. Asking costs
+  // next to nothing and changes nothing.
+  virtual Status Connection() const { return Status::Ok(); }
 };
 
 // The platform's sound output: opens the default output device.

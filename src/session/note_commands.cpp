@@ -22,6 +22,9 @@ Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, So
 
 Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, NoteView& view) {
   view.EnableReplay();
+  // A lost sound output is looked for again here, so that the first note
+  // after a sound server came back is heard.
+  if (Status status = device.ReopenIfNotHeard(); !status) return status;
   if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
   return device.PlaySwitchedOn(patch);
 }

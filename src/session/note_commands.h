@@ -21,8 +21,10 @@ namespace vorix {
 Status Generatesound(const Patch& patch, Sounds& sounds, ModFactors& factors, SoundDevice& device,
                      NoteView& view, RenderPool* pool = nullptr);
 
-// Enables the replay buttons, writes the last note into the voice buffers at
-// the current note length and starts the switched-on oscillators.
+// Enables the replay buttons, opens the sound device again when what it plays
+// is not heard (see SoundDevice::ReopenIfNotHeard), writes the last note into
+// the voice buffers at the current note length and starts the switched-on
+// oscillators.
 Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, NoteView& view);
 
 // Writes the last note into the voice buffers and saves the switched-on ones

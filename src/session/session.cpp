@@ -102,6 +102,7 @@ void Session::PanelLostFocus() {
 }
 
 Status Session::ShowWhatIsHeard(const Patch& patch, const Status& played) {
+  TellOutputChanges();
   view_->ShowHeard(MixVoices(device_, patch));
   if (!played) return Failed(kNoteFailed, played);
   return Status::Ok();
@@ -182,6 +183,7 @@ bool Session::Exit() {
   view_->HideForExit();
   Status stopped = device_.StopVoices();
   Status opened = device_.Initialisesound();
+  TellOutputChanges();
   ResetModFactors(state_.modFactors);
   TellOnce(!stopped  ? Failed(kOutputFailed, stopped)
            : !opened ? Failed(kOutputFailed, opened)
@@ -208,9 +210,31 @@ void Session::TellOnce(const Status& status) {
 void Session::TellAboutSoundOutput() {
   if (toldSoundOff_ || !device_.SoundIsOff()) return;
   toldSoundOff_ = true;
+  const Status why = device_.Connection();
   prompter_.Tell({NoticeKind::Information, "No sound output",
-                  "No sound output could be opened, so notes cannot be heard. "
-                  "They are still made, and Save .Wav still saves them."});
+                  "No sound output could be opened" + (why ? "" : " (" + why.message() + ")") +
+                      ", so notes cannot be heard. They are still made, and Save .Wav still "
+                      "saves them; the first note after a sound output appears is heard."});
+  if (!why) errors_ << "vorix: No sound output: " << why.message() << std::endl;
+}
+
+void Session::WatchSoundOutput() {
+  device_.WatchOutput();
+  TellOutputChanges();
+}
+
+void Session::TellOutputChanges() {
+  for (const OutputChange& change : device_.TakeOutputChanges()) {
+    const bool lost = change.kind == OutputChange::Kind::Lost;
+    const std::string text =
+        lost ? "The sound output was lost (" + change.reason +
+                   "). Notes are still made and Save .Wav still saves them; the first note "
+                   "after the sound output is back is heard."
+             : "The sound output is back: notes are heard again.";
+    prompter_.Tell({lost ? NoticeKind::Warning : NoticeKind::Information,
+                    lost ? "Sound output lost" : "Sound output back", text});
+    errors_ << "vorix: " << text << std::endl;
+  }
 }
 
 }  // namespace vorix

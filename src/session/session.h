@@ -121,8 +121,13 @@ class Session {
   void Tell(const std::string& command, const Status& status);
   void TellOnce(const Status& status);
   // Once the window is up: tells the user, once per run, when no real sound
-  // output could be opened, so that notes cannot be heard.
+  // output could be opened, so that notes cannot be heard, and why.
   void TellAboutSoundOutput();
+  // Looks whether the sound output has been lost since the last look, and
+  // tells the user when it has; for a window to call now and then, so that
+  // a loss is told when it happens rather than at the next note. The sound
+  // device is not reopened here: the next note does that.
+  void WatchSoundOutput();
 
   // Every setting as the controls hold them; a panel not made yet is made,
   // hidden.
@@ -141,6 +146,8 @@ class Session {
   // replaced; nothing when the dialog is cancelled.
   std::optional<std::string> ChooseFileToWrite(FileChoice& dialog);
   bool ConfirmReplacing(const std::string& file, const std::string& title);
+  // Tells the user, once each, that the sound output was lost or is back.
+  void TellOutputChanges();
 
   SoundDevice device_;
   // The threads that share each note's render, started with the session.

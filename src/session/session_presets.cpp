@@ -19,6 +19,7 @@ Status Session::New() {
   // sound comes back after the output was lost.
   const Status stopped = device_.StopVoices();
   const Status opened = device_.Initialisesound();
+  TellOutputChanges();
   ResetModFactors(state_.modFactors);
   PresetRecord& record = state_.presetRecord;
   if (!LoadPreset(kResetPresetFile, record, *controls_)) {

@@ -486,6 +486,10 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   QTimer::singleShot(0, this, &MainWindow::TellAboutSoundOutput);
+  // A sound output that goes away is told when it goes, not at the next note.
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, [this] { session_.WatchSoundOutput(); });
+  watch->start(1000);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

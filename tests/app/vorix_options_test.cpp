@@ -54,6 +54,27 @@ TEST(VorixOptions, EachOptionSetsWhatItNames) {
   }
 }
 
+TEST(VorixOptions, TheSoundOutputIsTheDefaultOrTheOneNamed) {
+  const struct {
+    Args args;
+    std::string output;
+    bool listOutputs;
+  } cases[] = {
+      {{}, "", false},
+      {{"--output", "Built-in Audio"}, "Built-in Audio", false},
+      {{"--output=USB Headset", "--no-midi"}, "USB Headset", false},
+      {{"--list-outputs"}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const ParsedVorixCommandLine parsed = Parse(c.args);
+    const auto* options = std::get_if<VorixOptions>(&parsed);
+    ASSERT_NE(options, nullptr) << std::get<VorixUsageError>(parsed).message;
+    EXPECT_EQ(options->output, c.output);
+    EXPECT_EQ(options->listOutputs, c.listOutputs);
+  }
+}
+
 TEST(VorixOptions, NamesThatAreNotOptionsArePresetFilesInTheirOrder) {
   using Files = std::vector<std::filesystem::path>;
   const struct {
@@ -95,6 +116,8 @@ TEST(VorixOptions, ABadCommandLineIsToldInOneLine) {
       {{"--no-midi", "--nomidi"}, "unknown option --nomidi"},
       {{"--help", "--help"}, "--help can be given only once"},
       {{"--version=1"}, "--version takes no value"},
+      {{"--output"}, "--output takes the name of a sound output (vorix --list-outputs lists them)"},
+      {{"--list-outputs", "--output", "x"}, "--list-outputs and --output cannot be given together"},
       {{"--midi"}, takesName},
       {{"--midi="}, takesName},
       {{"--midi", ""}, takesName},

@@ -43,7 +43,9 @@ TEST(UsageTest, HelpAndManualPageNameTheSameOptions) {
     std::string usage;
     Options expected;  // empty: whatever --help names
   } cases[] = {
-      {"vorix", VorixUsage(), {"--help", "--version", "--list-midi", "--midi", "--no-midi"}},
+      {"vorix",
+       VorixUsage(),
+       {"--help", "--version", "--list-midi", "--midi", "--no-midi", "--list-outputs", "--output"}},
       {"vorix-render", RenderUsage(), {}},
   };
   for (const auto& c : cases) {

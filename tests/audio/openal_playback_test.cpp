@@ -4,6 +4,7 @@
 // setup alone: the server, its socket and every configuration file live in a
 // temporary home folder.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/default_output.h"
 #include "audio/openal_output.h"
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
@@ -191,6 +193,71 @@ TEST_F(OpenAlPlaybackTest, AVoiceOutlivingItsDeviceStillPlaysAndIsReleasedCleanl
   oldVoice.reset();
   EXPECT_TRUE(newVoice->Play());
   EXPECT_TRUE(newVoice->Stop());
+}
+
+// The sound server goes while the program runs and comes back: the device
+// tells it is lost, with OpenAL's reason, the notes made meanwhile still
+// save, and the first note after the server is back opens a device that is
+// heard again. Each change is reported once.
+TEST_F(OpenAlPlaybackTest, ALostServerIsNoticedAndTheNoteAfterItCameBackOpensItAgain) {
+  const auto output = MakeDefaultOutput();
+  SoundDevice device(*output);
+  Patch patch;
+  Sounds sounds;
+  sounds.noteLength = 1000;
+  ModFactors factors;
+  NoProgramView view;
+  ASSERT_TRUE(device.Initialisesound());
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
+  ASSERT_TRUE(device.Connection());
+
+  server_.Stop();
+  // Only bounds a device that never notices; OpenAL notices on its own thread.
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] { return !device.Connection(); }))
+      << "the device did not notice that its server went";
+  EXPECT_THAT(device.Connection().message(), ::testing::StartsWith("OpenAL"));
+  device.WatchOutput();
+  std::vector<OutputChange> changes = device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
+  EXPECT_EQ(changes[0].reason, device.Connection().message());
+
+  // Without a server the notes go to the silent stand-in and still save.
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
+  EXPECT_TRUE(device.SoundIsOff());
+  EXPECT_THAT(device.Connection().message(), ::testing::HasSubstr("cannot open the sound output"));
+  EXPECT_TRUE(Savesound(patch, sounds, device, folder.path()));
+  EXPECT_TRUE(fs::exists(folder / "osc1.wav"));
+  EXPECT_TRUE(device.TakeOutputChanges().empty()) << "the loss was told twice";
+
+  const SoundServerStart restarted = server_.Start();
+  ASSERT_TRUE(restarted) << restarted.reason;
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
+  EXPECT_FALSE(device.SoundIsOff());
+  EXPECT_TRUE(device.Connection());
+  changes = device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+}
+
+// Named outputs: the null sink is one of those OpenAL lists, it can be
+// chosen and played on, and a name OpenAL does not list is refused with the
+// ones it does.
+TEST_F(OpenAlPlaybackTest, TheOutputsOpenAlListsCanBeChosenByName) {
+  const OpenAlOutputs outputs = ListOpenAlOutputs();
+  ASSERT_FALSE(outputs.names.empty());
+  EXPECT_THAT(OutputListText(), ::testing::HasSubstr(outputs.names[0]));
+
+  std::unique_ptr<AudioOutput> output;
+  ASSERT_TRUE(ChooseOutput(outputs.names[0], output));
+  SoundDevice device(*output);
+  ASSERT_TRUE(device.Initialisesound());
+  EXPECT_FALSE(device.SoundIsOff());
+  EXPECT_TRUE(device.Connection());
+
+  const Status unknown = ChooseOutput("no such output", output);
+  EXPECT_THAT(unknown.message(), ::testing::HasSubstr("\"no such output\""));
+  EXPECT_THAT(unknown.message(), ::testing::HasSubstr("\"" + outputs.names[0] + "\""));
 }
 
 }  // namespace

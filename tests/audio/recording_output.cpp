@@ -22,6 +22,12 @@ struct CallLog {
 
   std::vector<RecordedCall> calls;
   std::vector<FailureRule> rules;
+  // Devices opened before this count are lost; the server is away while
+  // serverAway holds its reason.
+  int devicesOpened = 0;
+  int lostBefore = 0;
+  std::string lossReason;
+  std::optional<std::string> serverAway;
   std::vector<ActionRule> actions;
   int nextSerial = 0;
 
@@ -115,7 +121,13 @@ class RecordingVoice final : public MemoryVoiceBuffer {
 
 class RecordingDevice final : public AudioDevice {
  public:
-  explicit RecordingDevice(std::shared_ptr<detail::CallLog> log) : log_(std::move(log)) {}
+  explicit RecordingDevice(std::shared_ptr<detail::CallLog> log)
+      : log_(std::move(log)), number_(log_->devicesOpened++) {}
+
+  Status Connection() const override {
+    if (number_ < log_->lostBefore) return Status::Error(log_->lossReason);
+    return Status::Ok();
+  }
 
   Status SetCooperativeLevel() override { return log_->Record({.name = "SetCooperativeLevel"}); }
 
@@ -139,6 +151,7 @@ class RecordingDevice final : public AudioDevice {
 
  private:
   std::shared_ptr<detail::CallLog> log_;
+  int number_;
   int nextIndex_ = 0;
 };
 
@@ -159,6 +172,10 @@ RecordingOutput::RecordingOutput() : log_(std::make_shared<detail::CallLog>()) {
 RecordingOutput::~RecordingOutput() = default;
 
 Status RecordingOutput::OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) {
+  if (log_->serverAway) {
+    log_->calls.push_back({.name = "OpenDefaultDevice", .failed = true});
+    return Status::Error(*log_->serverAway);
+  }
   if (Status status = log_->Record({.name = "OpenDefaultDevice"}); !status) return status;
   device = std::make_unique<RecordingDevice>(log_);
   return Status::Ok();
@@ -174,6 +191,16 @@ void RecordingOutput::BeforeCall(std::string name, int nth, std::function<void()
 
 void RecordingOutput::Note(std::string event) {
   log_->calls.push_back({.name = std::move(event), .isCall = false});
+}
+
+void RecordingOutput::LoseServer(std::string reason) {
+  log_->lostBefore = log_->devicesOpened;
+  log_->serverAway = "no sound server: " + reason;
+  log_->lossReason = std::move(reason);
+}
+
+void RecordingOutput::BringServerBack() {
+  log_->serverAway.reset();
 }
 
 const std::vector<RecordedCall>& RecordingOutput::Calls() const {

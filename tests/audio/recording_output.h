@@ -61,6 +61,13 @@ class RecordingOutput : public AudioOutput {
   // can be checked.
   void Note(std::string event);
 
+  // A sound server that goes away and comes back: LoseServer makes every
+  // device opened so far report itself lost with the reason, and every open
+  // from now on fail (logged as failed) until BringServerBack. Asking a
+  // device whether it is connected is not logged.
+  void LoseServer(std::string reason);
+  void BringServerBack();
+
   const std::vector<RecordedCall>& Calls() const;
   std::vector<std::string> Described() const;
   void ClearCalls();

@@ -122,5 +122,76 @@ TEST_P(FillVoiceBuffersTest, WritesTheFirstNoteLengthSamplesOfEachSampleBuffer) 
 
 INSTANTIATE_TEST_SUITE_P(NoteLengths, FillVoiceBuffersTest, ::testing::Values(44100, 100));
 
+// A device that starts voices only together, noting each group it was given,
+// so that voices started one by one show.
+class GroupingOutput final : public AudioOutput {
+ public:
+  class Voice final : public MemoryVoiceBuffer {
+   public:
+    explicit Voice(int oscillator) : index(oscillator) {}
+    Status Play() override {
+      ADD_FAILURE() << "voice " << index << " was started on its own";
+      return Status::Ok();
+    }
+    Status Stop() override { return Status::Ok(); }
+    const int index;
+  };
+
+  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
+    device = std::make_unique<Device>(groups);
+    return Status::Ok();
+  }
+
+  std::vector<std::vector<int>> groups;
+
+ private:
+  class Device final : public AudioDevice {
+   public:
+    explicit Device(std::vector<std::vector<int>>& groups) : groups_(groups) {}
+    Status SetCooperativeLevel() override { return Status::Ok(); }
+    Status CreateSoundBuffer(const VoiceBufferDescription&,
+                             std::unique_ptr<VoiceBuffer>& buffer) override {
+      buffer = std::make_unique<Voice>(created_++ % kOscillatorCount);
+      return Status::Ok();
+    }
+    Status StartTogether(std::span<VoiceBuffer* const> voices) override {
+      std::vector<int>& group = groups_.emplace_back();
+      for (VoiceBuffer* voice : voices) group.push_back(dynamic_cast<Voice&>(*voice).index);
+      return Status::Ok();
+    }
+
+   private:
+    std::vector<std::vector<int>>& groups_;
+    int created_ = 0;
+  };
+};
+
+TEST(PlaySwitchedOnTest, StartsTheSwitchedOnVoicesInOneCallInOscillatorOrder) {
+  const std::vector<std::pair<std::vector<int>, std::vector<int>>> cases = {
+      {{0, 1, 2}, {0, 1, 2}}, {{1, 2}, {1, 2}}, {{0, 2}, {0, 2}}, {{1}, {1}}};
+  for (const auto& [on, started] : cases) {
+    GroupingOutput output;
+    SoundDevice device(output);
+    Patch patch;
+    patch.oscOn = {0, 0, 0};
+    for (int osc : on) patch.oscOn[osc] = 1;
+    ASSERT_TRUE(device.Initialisesound());
+
+    ASSERT_TRUE(device.PlaySwitchedOn(patch));
+
+    EXPECT_THAT(output.groups, ElementsAre(started)) << on.size() << " switched on";
+  }
+}
+
+TEST(PlaySwitchedOnTest, WithNothingSwitchedOnNothingIsStarted) {
+  GroupingOutput output;
+  SoundDevice device(output);
+  Patch patch;
+  patch.oscOn = {0, 0, 0};
+  ASSERT_TRUE(device.Initialisesound());
+  ASSERT_TRUE(device.PlaySwitchedOn(patch));
+  EXPECT_THAT(output.groups, ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace vorix

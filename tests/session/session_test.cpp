@@ -13,6 +13,8 @@
 
 #include "audio/voice_mix.h"
 #include "file_helpers.h"
+#include "audio/default_output.h"
+#include "audio/silent_output.h"
 #include "recording_output.h"
 #include "scripted_prompter.h"
 #include "synth/key_map.h"
@@ -401,6 +403,118 @@ TEST_F(SaveMixTest, AFailedVoiceWritesNothing) {
   prompter.ScriptFiles({File("mix.wav")});
   EXPECT_EQ(session.SaveMixAs().message(), "The mix was not saved: device gone");
   EXPECT_THAT(folder.Entries(), IsEmpty());
+}
+
+// The program's arrangement of outputs, with a recording output standing for
+// the sound server and the silent output to fall back on, so that the
+// server can go away and come back.
+class LostOutputTest : public ::testing::Test {
+ protected:
+  void Start() {
+    ASSERT_TRUE(session.StartUp());
+    session.TellAboutSoundOutput();
+    server.ClearCalls();
+  }
+
+  int Opens() const {
+    int opens = 0;
+    for (const std::string& call : server.Described())
+      opens += call.starts_with("OpenDefaultDevice");
+    return opens;
+  }
+
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const Notice& notice : prompter.notices) titles.push_back(notice.title);
+    return titles;
+  }
+
+  TempFolder folder;
+  std::unique_ptr<RecordingOutput> ownServer = std::make_unique<RecordingOutput>();
+  RecordingOutput& server = *ownServer;
+  std::unique_ptr<AudioOutput> output =
+      MakeFallbackOutput(std::move(ownServer), MakeSilentOutput());
+  ScriptedPrompter prompter;
+  std::ostringstream errors;
+  Session session{*output, prompter, errors};
+};
+
+TEST_F(LostOutputTest, ALossIsToldOnceWithItsReasonWhileTheNotesAreStillMadeAndSaved) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  server.LoseServer("Playback state failure");
+
+  for (int key : {65, 83, 68}) EXPECT_TRUE(session.PressKey(key));  // A, S and D
+  ASSERT_TRUE(session.SaveNoteFiles(folder.path()));
+
+  EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
+  EXPECT_THAT(prompter.notices[0].text,
+              ::testing::StartsWith("The sound output was lost (Playback state failure)."));
+  EXPECT_EQ(errors.str(), "vorix: " + prompter.notices[0].text + "\n");
+  // Every note looked for the server again, and none found it.
+  EXPECT_EQ(Opens(), 3);
+  EXPECT_TRUE(session.device().SoundIsOff());
+  EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
+}
+
+TEST_F(LostOutputTest, TheFirstNoteAfterTheServerCameBackIsPlayedOnANewDeviceAndToldOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  server.LoseServer("Playback state failure");
+  ASSERT_TRUE(session.PressKey('A'));
+  server.BringServerBack();
+  server.ClearCalls();
+
+  ASSERT_TRUE(session.PressKey('A'));
+
+  // The device is opened again before the note is written and played on it.
+  const std::vector<std::string> log = server.Described();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "OpenDefaultDevice");
+  EXPECT_EQ(log.back(), "Play v0");
+  int newest = -1;
+  for (const RecordedCall& call : server.Calls()) {
+    if (call.name == "CreateSoundBuffer") newest = call.serial;
+  }
+  EXPECT_EQ(server.Calls().back().serial, newest - 2) << "played on a voice of the old device";
+  EXPECT_FALSE(session.device().SoundIsOff());
+  EXPECT_THAT(Titles(), ElementsAre("Sound output lost", "Sound output back"));
+  EXPECT_EQ(prompter.notices[1].text, "The sound output is back: notes are heard again.");
+
+  // From then on the notes play without opening anything.
+  server.ClearCalls();
+  ASSERT_TRUE(session.PressKey('A'));
+  EXPECT_EQ(Opens(), 0);
+  EXPECT_EQ(prompter.notices.size(), 2u);
+}
+
+TEST_F(LostOutputTest, WatchingTellsALossWhenItHappensWithoutOpeningAnything) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  session.WatchSoundOutput();
+  EXPECT_THAT(prompter.notices, IsEmpty());
+
+  server.LoseServer("Playback state failure");
+  session.WatchSoundOutput();
+  session.WatchSoundOutput();
+  ASSERT_TRUE(session.PressKey('A'));
+
+  EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
+  EXPECT_EQ(Opens(), 1);  // the note's, not the watch's
+}
+
+TEST_F(LostOutputTest, WithoutAServerAtTheStartTheReasonIsToldAndTheFirstNoteOnceItCameIsHeard) {
+  server.LoseServer("connection refused");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_THAT(Titles(), ElementsAre("No sound output"));
+  EXPECT_THAT(prompter.notices[0].text,
+              ::testing::HasSubstr("(no sound server: connection refused)"));
+  EXPECT_THAT(errors.str(), ::testing::HasSubstr("no sound server: connection refused"));
+  ASSERT_TRUE(session.PressKey('A'));
+  EXPECT_EQ(prompter.notices.size(), 1u) << "a sound output that was never there is not lost";
+
+  server.BringServerBack();
+  ASSERT_TRUE(session.PressKey('A'));
+
+  EXPECT_FALSE(session.device().SoundIsOff());
+  EXPECT_THAT(Titles(), ElementsAre("No sound output", "Sound output back"));
 }
 
 }  // namespace
