@@ -20,6 +20,7 @@
 #include "ui/pictures.h"
 #include "ui/progress_bar.h"
 #include "ui/web_address.h"
+#include "ui/window_look.h"
 
 namespace vorix {
 
@@ -90,7 +91,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   // No close box, no system menu, no minimise or maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowIcon(ProgramIcon());
-  SetColours(*this, colours::kOrange, palette().color(QPalette::WindowText));
+  ApplyWindowLook(*this, colours::kOrange);
   resize(twips_.Size(kMainClientWidth, kMainClientHeight));
 
   CreateLabels();
@@ -285,7 +286,7 @@ void MainWindow::HideForExit() {
 void MainWindow::ShowTones(const OscTones& tones) {
   const auto texts = ShowTonesText(tones);
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    Lblos1[osc]->setText(QString::fromStdString(texts[osc]));
+    SetLabelText(*Lblos1[osc], QString::fromStdString(texts[osc]));
   }
 }
 
