@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QBitmap>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -253,6 +254,16 @@ QRect GraphicalButton::ContentsRect() const {
 void GraphicalButton::focusInEvent(QFocusEvent* event) {
   raise();
   QPushButton::focusInEvent(event);
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 void GraphicalButton::paintEvent(QPaintEvent*) {

@@ -75,7 +75,8 @@ class StateCheckBox final : public QCheckBox {
 
 // A button drawn flat in its own colour with a raised edge, sunk while it is
 // pressed, with a cross-hair pointer and either a picture or a caption.
-// Disabled, its picture and caption are etched in grey.
+// Disabled, its picture and caption are etched in grey. Enter and Space
+// press it while it has the focus.
 class GraphicalButton final : public QPushButton {
   Q_OBJECT
 
@@ -88,6 +89,7 @@ class GraphicalButton final : public QPushButton {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -90,6 +90,7 @@ HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
   okColours.setColor(QPalette::ButtonText, colours::kWindowText);
   ok->setPalette(okColours);
   ok->setGeometry(twips.Rect(4200, 5880, 855, 255));
+  ok->setAccessibleDescription(QStringLiteral("Closes the help window"));
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/pictures.h"
 #include "ui/progress_bar.h"
 #include "ui/web_address.h"
+#include "ui/window_access.h"
 #include "ui/window_look.h"
 
 namespace vorix {
@@ -98,6 +99,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   CreateSettings();
   CreateButtons();
   CreatePictures();
+  DescribeMainWindow(*this);
   widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
   session_.Attach(*this, *this);
 
