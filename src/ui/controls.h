@@ -9,7 +9,17 @@
 #include <QSlider>
 #include <QString>
 
+class QPainter;
+
 namespace vorix {
+
+// The controls draw the keyboard focus themselves: a 2 pixel outline along
+// their edges, in black on light colours and white on dark ones. A control
+// with the focus stands above its neighbours, so that none of them covers
+// the mark where they overlap.
+inline constexpr int kFocusMarkWidth = 2;
+QColor FocusMarkColour(const QColor& background);
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& background);
 
 // A track bar: arrow keys move it by 1, page keys and clicks in the channel
 // by 5; a vertical one has its minimum at the top. Tick marks are spaced
@@ -27,6 +37,7 @@ class TrackBar final : public QSlider {
   QList<int> TickValues() const;
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -35,7 +46,9 @@ class TrackBar final : public QSlider {
 
 // A check box whose value is 0 (unchecked), 1 (checked) or 2 (grayed), as the
 // settings count them. Code may set the grayed state; a click turns a
-// checked box off and any other box on.
+// checked box off and any other box on. It is drawn on its window's colour:
+// a sunken white box, then the caption in the window-text colour; a click
+// anywhere on it counts.
 class StateCheckBox final : public QCheckBox {
   Q_OBJECT
 
@@ -46,20 +59,41 @@ class StateCheckBox final : public QCheckBox {
   // Raises valueChanged when the value really changes.
   void SetValue(int value);
 
+  // Where the box and the caption are drawn.
+  QRect BoxRect() const;
+  QRect CaptionRect() const;
+
  signals:
   void valueChanged(int value);
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void nextCheckState() override;
+  bool hitButton(const QPoint& pos) const override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
-// A button drawn in its own colour, with a cross-hair pointer and either a
-// picture or a caption.
+// A button drawn flat in its own colour with a raised edge, sunk while it is
+// pressed, with a cross-hair pointer and either a picture or a caption.
+// Disabled, its picture and caption are etched in grey. Enter and Space
+// press it while it has the focus.
 class GraphicalButton final : public QPushButton {
   Q_OBJECT
 
  public:
   GraphicalButton(const QColor& colour, QWidget* parent);
+
+  QColor Colour() const { return colour_; }
+  // Where the caption or picture is drawn: inside the raised edge.
+  QRect ContentsRect() const;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor colour_;
 };
 
 // Fills a widget with a plain colour and sets its text colour.

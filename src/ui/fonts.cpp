@@ -1,10 +1,15 @@
 #include "ui/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <initializer_list>
+#include <iostream>
+
+#include "fontconfig_rules.h"
 
 namespace vorix {
 
@@ -15,17 +20,27 @@ constexpr const char* kWineFontFolder = "/usr/share/wine/fonts/";
 // A sample of the program's texts, to compare the widths of fonts by.
 constexpr const char* kWidthSample = "Fm harmonics Osc1 Keyboard Active note length";
 
-bool HasFamily(const QString& family) {
-  return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+// Small print is drawn sharp below this many device pixels to the em.
+constexpr qreal kSharpBelowPixels = 12;
+constexpr qreal kSmallPrintPoints = 7;
+
+bool HasScalableFamily(const QString& family) {
+  return QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
+         QFontDatabase::isSmoothlyScalable(family);
 }
 
-QString LoadFontFile(const QString& fileName) {
-  const QString path = QString::fromLatin1(kWineFontFolder) + fileName;
-  if (!QFile::exists(path)) return {};
-  const int id = QFontDatabase::addApplicationFont(path);
-  if (id < 0) return {};
-  const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  return families.isEmpty() ? QString() : families.front();
+// Loads the files of one family; the family of the first one loaded.
+QString LoadFontFiles(std::initializer_list<const char*> fileNames) {
+  QString family;
+  for (const char* fileName : fileNames) {
+    const QString path = QString::fromLatin1(kWineFontFolder) + QString::fromLatin1(fileName);
+    if (!QFile::exists(path)) continue;
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) continue;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (family.isEmpty() && !families.isEmpty()) family = families.front();
+  }
+  return family;
 }
 
 QString NarrowestSans() {
@@ -35,7 +50,7 @@ QString NarrowestSans() {
        {"Liberation Sans Narrow", "Arial Narrow", "Nimbus Sans Narrow", "DejaVu Sans Condensed",
         "Noto Sans", "Liberation Sans", "Arial", "DejaVu Sans"}) {
     const QString family = QString::fromLatin1(candidate);
-    if (!HasFamily(family)) continue;
+    if (!HasScalableFamily(family)) continue;
     QFont font(family);
     font.setPixelSize(100);
     const qreal width = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(kWidthSample));
@@ -50,14 +65,46 @@ QString NarrowestSans() {
   return fallback.defaultFamily();
 }
 
-QString ResolveFamily(std::initializer_list<const char*> systemNames, const char* wineFile) {
-  for (const char* name : systemNames) {
-    if (HasFamily(QString::fromLatin1(name))) return QString::fromLatin1(name);
+QString FirstScalable(std::initializer_list<const char*> families) {
+  for (const char* name : families) {
+    if (HasScalableFamily(QString::fromLatin1(name))) return QString::fromLatin1(name);
   }
-  if (QString loaded = LoadFontFile(QString::fromLatin1(wineFile)); !loaded.isEmpty()) {
+  return {};
+}
+
+QString ResolveTahoma() {
+  if (QString system = FirstScalable({"Tahoma"}); !system.isEmpty()) return system;
+  if (QString loaded = LoadFontFiles({"tahoma.ttf", "tahomabd.ttf"}); !loaded.isEmpty()) {
     return loaded;
   }
   return NarrowestSans();
+}
+
+// fontconfig learns the same stand-ins from the rules shipped with the
+// program; what Qt cannot find by name it asks fontconfig for.
+void TeachFontconfig() {
+  if (FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                     reinterpret_cast<const FcChar8*>(kFontconfigRules),
+                                     FcTrue) != FcTrue) {
+    std::cerr << "vorix: fontconfig did not take the rules for MS Sans Serif\n";
+  }
+}
+
+// The closest stand-ins first, measured over the program's MS Sans Serif
+// texts (the help paragraphs, read-outs, captions) at 8 pt and 96 dpi against
+// the bitmap face: FreeSans comes within 0.3 % of its widths, with most
+// letters exactly as wide; Liberation Sans, Arimo and Nimbus Sans within
+// 3.5 % (DejaVu Sans, fontconfig's usual answer, is 18 % wider). A scalable
+// MS Sans Serif or its TrueType successor goes before them all.
+QString ResolveSansSerif() {
+  QString family = FirstScalable({"MS Sans Serif", "Microsoft Sans Serif", "FreeSans",
+                                  "Liberation Sans", "Arimo", "Nimbus Sans"});
+  if (family.isEmpty()) family = NarrowestSans();
+  if (family.compare(kSansSerifName, Qt::CaseInsensitive) != 0) {
+    QFont::insertSubstitution(kSansSerifName, family);
+    TeachFontconfig();
+  }
+  return family;
 }
 
 QFont MakeFont(const QString& family, qreal points, bool bold) {
@@ -72,13 +119,12 @@ QFont MakeFont(const QString& family, qreal points, bool bold) {
 
 // Fonts are looked up once, on first use, after the application exists.
 QString TahomaFamily() {
-  static const QString family = ResolveFamily({"Tahoma"}, "tahoma.ttf");
+  static const QString family = ResolveTahoma();
   return family;
 }
 
 QString SansSerifFamily() {
-  static const QString family =
-      ResolveFamily({"MS Sans Serif", "Microsoft Sans Serif"}, "ms_sans_serif.ttf");
+  static const QString family = ResolveSansSerif();
   return family;
 }
 
@@ -88,6 +134,15 @@ QFont TahomaFont(qreal points, bool bold) {
 
 QFont SansSerifFont(qreal points, bool bold) {
   return MakeFont(SansSerifFamily(), points, bold);
+}
+
+QFont ForScreen(QFont font, const QPaintDevice& device) {
+  const qreal points = font.pointSizeF();
+  const qreal devicePixels = points / 72.0 * device.logicalDpiY() * device.devicePixelRatioF();
+  const bool sharp = points > 0 && points < kSmallPrintPoints && devicePixels < kSharpBelowPixels;
+  font.setHintingPreference(sharp ? QFont::PreferFullHinting : QFont::PreferDefaultHinting);
+  font.setStyleStrategy(sharp ? QFont::NoAntialias : QFont::PreferDefault);
+  return font;
 }
 
 }  // namespace vorix

@@ -9,6 +9,7 @@
 #include "ui/labels.h"
 #include "ui/palette.h"
 #include "ui/web_address.h"
+#include "ui/window_look.h"
 
 namespace vorix {
 
@@ -61,7 +62,7 @@ HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
   setWindowTitle(QStringLiteral("Vorix Help"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  SetColours(*this, colours::kDarkGrey, palette().color(QPalette::WindowText));
+  ApplyWindowLook(*this, colours::kDarkGrey);
   setGeometry(QRect(twips.Point(2760, 3750), twips.Size(5295, 6345)));
   setFixedSize(size());
 
@@ -75,7 +76,7 @@ HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
               twips.Rect(kParagraphLeft, paragraph.top, kParagraphWidth, paragraph.height),
               QString::fromLatin1(paragraph.text),
               LabelLook{SansSerifFont(), Qt::AlignLeft | Qt::AlignTop, colours::kLightGrey,
-                        QColor(), true, true});
+                        colours::kWindowText, true, true});
   }
   MakeLabel(this, QStringLiteral("Label3"), twips.Rect(360, 5880, 1935, 255), kWebAddress,
             LabelLook{SansSerifFont(), Qt::AlignLeft | Qt::AlignTop, colours::kDarkGrey,
@@ -86,9 +87,10 @@ HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
   ok->setText(QStringLiteral("OK"));
   ok->setFont(SansSerifFont());
   QPalette okColours = ok->palette();
-  okColours.setColor(QPalette::ButtonText, palette().color(QPalette::WindowText));
+  okColours.setColor(QPalette::ButtonText, colours::kWindowText);
   ok->setPalette(okColours);
   ok->setGeometry(twips.Rect(4200, 5880, 855, 255));
+  ok->setAccessibleDescription(QStringLiteral("Closes the help window"));
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 

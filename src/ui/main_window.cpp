@@ -24,6 +24,8 @@
 #include "ui/pictures.h"
 #include "ui/progress_bar.h"
 #include "ui/web_address.h"
+#include "ui/window_access.h"
+#include "ui/window_look.h"
 
 namespace vorix {
 
@@ -95,7 +97,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   // No close box, no system menu, no minimise or maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowIcon(ProgramIcon());
-  SetColours(*this, colours::kOrange, palette().color(QPalette::WindowText));
+  ApplyWindowLook(*this, colours::kOrange);
   resize(twips_.Size(kMainClientWidth, kMainClientHeight));
 
   CreateLabels();
@@ -103,6 +105,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   CreateButtons();
   CreatePictures();
   CreateContextMenu();
+  DescribeMainWindow(*this);
   widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
   session_.Attach(*this, *this);
 
@@ -187,6 +190,9 @@ void MainWindow::CreatePictures() {
 void MainWindow::CreateContextMenu() {
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName(QStringLiteral("mnuWindow"));
+  // A popup takes no palette from its window; it keeps the windows' light
+  // look under a dark theme all the same.
+  contextMenu_->setPalette(FixedPalette(colours::kLightGrey));
   // Ctrl+Z plays Z's note here, as every Ctrl+letter plays its letter's; the
   // classic undo keys match no letter.
   undoAction_ = new QAction(this);
@@ -351,7 +357,7 @@ void MainWindow::HideForExit() {
 void MainWindow::ShowTones(const OscTones& tones) {
   const auto texts = ShowTonesText(tones);
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    Lblos1[osc]->setText(QString::fromStdString(texts[osc]));
+    SetLabelText(*Lblos1[osc], QString::fromStdString(texts[osc]));
   }
 }
 

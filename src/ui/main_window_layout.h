@@ -62,6 +62,11 @@ std::span<const SettingPlace> MainWindowSettings();
 const ModRowPlaces& MainWindowRows();
 std::span<const ButtonPlace> MainWindowButtons();
 std::span<const TwipsLine> MainWindowLines();
+// The controls in the order the keyboard focus visits them, by object name:
+// the order of reading, top band first, then the left part of the window
+// (the envelopes, oscillator 1's rows), then the right-hand column, and last
+// the panel buttons below the window's start size.
+std::span<const char* const> MainWindowFocusOrder();
 inline constexpr TwipsRect kBannerPlace = {240, 600, 2670, 520};       // Picture1
 inline constexpr TwipsRect kProgressBarPlace = {240, 1200, 165, 135};  // picProg
 

@@ -12,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/pictures.h"
 #include "ui/web_address.h"
+#include "ui/window_look.h"
 
 namespace vorix {
 
@@ -109,7 +110,7 @@ OscillatorPanel::OscillatorPanel(int osc, const Twips& twips) : osc_(osc), twips
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowIcon(ProgramIcon());
-  SetColours(*this, colours::kOrange, palette().color(QPalette::WindowText));
+  ApplyWindowLook(*this, colours::kOrange);
   setGeometry(ScreenPlace(twips, layout));
 
   rows_ = CreateModRows(this, osc, layout.rows, twips, widgets_);

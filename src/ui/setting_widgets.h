@@ -40,4 +40,10 @@ class SettingWidgets {
 // The name a setting's control goes by on its window: "sliderFm(2)".
 QString ControlObjectName(SettingId id);
 
+// What a screen reader calls a setting's control, counting oscillators and
+// rows from 1 as the user does: "Oscillator 2, row 3, Multiply", "Tone of
+// oscillator 1"; and what it says about it.
+QString AccessibleSettingName(SettingId id);
+QString AccessibleSettingDescription(SettingId id);
+
 }  // namespace vorix

@@ -2,10 +2,15 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
+
+#include "ui/window_access.h"
 
 namespace vorix {
 
-SideWindow::SideWindow() : QWidget(nullptr) {}
+SideWindow::SideWindow() : QWidget(nullptr) {
+  InstallAccessibleRoles();
+}
 
 void SideWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -15,6 +20,14 @@ void SideWindow::changeEvent(QEvent* event) {
 void SideWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closedByUser();
+}
+
+void SideWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace vorix

@@ -6,7 +6,8 @@ namespace vorix {
 
 // A window the main window opens beside itself: a panel or the help window.
 // It says when it becomes the active window and when its close box is used;
-// the main window decides what follows.
+// the main window decides what follows. Escape, where the focused control
+// has no use for it, closes the window as its close box does.
 class SideWindow : public QWidget {
   Q_OBJECT
 
@@ -20,6 +21,7 @@ class SideWindow : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace vorix

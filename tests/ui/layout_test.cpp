@@ -11,8 +11,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <optional>
 #include <string>
@@ -76,26 +74,6 @@ std::string FontFamilies() {
 // The system's text colour, which labels use unless told otherwise.
 QColor SystemText() {
   return QApplication::palette().color(QPalette::WindowText);
-}
-
-// The style options a check box or push button paints itself with.
-struct CheckBoxOptions : QCheckBox {
-  using QCheckBox::initStyleOption;
-};
-struct PushButtonOptions : QPushButton {
-  using QPushButton::initStyleOption;
-};
-
-QStyleOptionButton StyleOptions(const QAbstractButton& button) {
-  QStyleOptionButton options;
-  if (auto* box = qobject_cast<const QCheckBox*>(&button)) {
-    void (QCheckBox::*init)(QStyleOptionButton*) const = &CheckBoxOptions::initStyleOption;
-    (box->*init)(&options);
-  } else if (auto* push = qobject_cast<const QPushButton*>(&button)) {
-    void (QPushButton::*init)(QStyleOptionButton*) const = &PushButtonOptions::initStyleOption;
-    (push->*init)(&options);
-  }
-  return options;
 }
 
 class LayoutTest : public WindowTest {
@@ -792,11 +770,13 @@ TEST_F(LayoutTest, NoTextIsCutOff) {
       auto* button = qobject_cast<QAbstractButton*>(widget);
       if (button == nullptr || button->text().isEmpty()) continue;
       ++checked;
-      const QStyleOptionButton options = StyleOptions(*button);
-      const QStyle::SubElement contents = qobject_cast<QCheckBox*>(button) != nullptr
-                                              ? QStyle::SE_CheckBoxContents
-                                              : QStyle::SE_PushButtonContents;
-      const QRect room = button->style()->subElementRect(contents, &options, button);
+      // The controls draw their captions themselves, in these rectangles.
+      QRect room;
+      if (auto* box = qobject_cast<StateCheckBox*>(button)) {
+        room = box->CaptionRect();
+      } else if (auto* push = qobject_cast<GraphicalButton*>(button)) {
+        room = push->ContentsRect();
+      }
       const QFontMetrics metrics(button->font());
       const std::string context = name + " \"" + button->text().toStdString() + "\" in " +
                                   button->font().family().toStdString() + " " +
