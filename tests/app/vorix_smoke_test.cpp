@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "file_helpers.h"
 #include "vorix_rig.h"
 
 namespace vorix::testing {
@@ -88,6 +89,29 @@ TEST_F(VorixSmokeTest, PresetsSavedAndOpenedThroughTheFileDialogs) {
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
   // Looked at once vorix has ended: a save tidies up only after its file is in place.
   EXPECT_EQ(TempFolder::EntriesOf(workDir()), (std::set<std::string>{"osc1.wav", "smoke.bob"}));
+}
+
+// A preset named on the command line is opened once the window is up, as
+// Open Preset opens it: its note plays, so Save .Wav saves that note, the one
+// vorix-render makes from the same file.
+TEST_F(VorixSmokeTest, APresetNamedOnTheCommandLineIsOpenedAndItsNoteMade) {
+  const fs::path preset = workDir() / "named.bob";
+  WriteBytes(preset, PresetLine({{1, "3"}, {11, "1"}, {43, "220"}, {46, "9000"}}));
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window, {preset.string()}));
+
+  ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
+  ASSERT_NO_FATAL_FAILURE(AnswerYes(kSaveQuestionTitle));
+  const fs::path saved = workDir() / "osc1.wav";
+  ASSERT_TRUE(WaitForFile(saved, kWavBytes)) << "osc1.wav was not written in full";
+
+  const ToolRun render =
+      Run({VORIX_RENDER_PATH, "--preset", preset.string(), "--out", referenceDir().string()},
+          kRenderLimit);
+  ASSERT_EQ(render.exitCode, 0) << render.output;
+  EXPECT_TRUE(ReadBytes(saved) == ReadBytes(referenceDir() / "osc1.wav"))
+      << "the note saved is not the preset's";
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
 }
 
 }  // namespace

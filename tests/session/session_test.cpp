@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/voice_mix.h"
-#include "file_helpers.h"
 #include "audio/default_output.h"
 #include "audio/silent_output.h"
+#include "audio/voice_mix.h"
+#include "file_helpers.h"
 #include "recording_output.h"
 #include "scripted_prompter.h"
 #include "synth/key_map.h"
