@@ -18,14 +18,12 @@
 #include "synth/settings.h"
 #include "ui/controls.h"
 #include "ui/twips.h"
-#include "window_rig.h"
+#include "window_walk.h"
 
 namespace vorix::testing {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-enum class On { Main, Osc2, Osc3, Help };
 
 struct NameCase {
   On on;
@@ -98,22 +96,8 @@ const std::vector<std::string> kMainFocusOrder = {
     "Check1(0)",       "Check1(1)",       "Check1(2)",
 };
 
-class AccessTest : public WindowTest {
+class AccessTest : public WindowWalkTest {
  protected:
-  QWidget& WindowOf(On on) {
-    switch (on) {
-      case On::Osc2:
-        return window->Panel(1);
-      case On::Osc3:
-        return window->Panel(2);
-      case On::Help:
-        return window->Help();
-      case On::Main:
-        break;
-    }
-    return *window;
-  }
-
   QWidget* Control(On on, const std::string& name) {
     QWidget& shown = WindowOf(on);
     if (name.empty()) return &shown;

@@ -21,41 +21,19 @@
 #include "ui/help_dialog.h"
 #include "ui/osc_panel.h"
 #include "ui/twips.h"
-#include "window_rig.h"
+#include "window_walk.h"
 
 namespace vorix::testing {
 namespace {
 
-// The colours the windows are drawn in.
-const QColor kOrange{255, 128, 0};
-const QColor kDarkGrey{64, 64, 64};
-const QColor kOlive{192, 192, 0};
-const QColor kDarkRed{128, 0, 0};
-const QColor kTeal{0, 128, 128};
+// The colours only the layout's controls are drawn in.
 const QColor kGreen{0, 192, 0};
 const QColor kDarkGreen{0, 128, 0};
-const QColor kLightGrey{192, 192, 192};
 
 // A place and size in twips.
 struct Place {
   int left, top, width, height;
 };
-
-enum class On { Main, Osc2, Osc3, Help };
-
-const char* WindowName(On on) {
-  switch (on) {
-    case On::Main:
-      return "Frmvorix";
-    case On::Osc2:
-      return "FrmOsc2";
-    case On::Osc3:
-      return "FrmOsc3";
-    case On::Help:
-      return "Dialog";
-  }
-  return "?";
-}
 
 std::string Name(On on, const std::string& control) {
   return std::string(WindowName(on)) + "." + control;
@@ -76,26 +54,12 @@ QColor SystemText() {
   return QApplication::palette().color(QPalette::WindowText);
 }
 
-class LayoutTest : public WindowTest {
+class LayoutTest : public WindowWalkTest {
  protected:
   const Twips twips = Twips::ForPrimaryScreen();
 
   QRect Rect(const Place& place) const {
     return twips.Rect(place.left, place.top, place.width, place.height);
-  }
-
-  QWidget& WindowOf(On on) {
-    switch (on) {
-      case On::Osc2:
-        return window->Panel(1);
-      case On::Osc3:
-        return window->Panel(2);
-      case On::Help:
-        return window->Help();
-      case On::Main:
-        break;
-    }
-    return *window;
   }
 
   template <typename T = QWidget>
@@ -712,26 +676,6 @@ TEST_F(LayoutTest, ThePicturesStandAtTheirPlaces) {
 // ---------------------------------------------------------------------------
 // No text is cut off.
 
-// Where a label draws its text: its contents less the indent on the sides
-// its alignment names. A label with a frame and no indent of its own is
-// indented by half the width of an "x".
-QRect TextRoom(const QLabel& label) {
-  int indent = label.indent();
-  if (indent < 0) {
-    indent = label.frameWidth() > 0
-                 ? QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2
-                 : 0;
-  }
-  const Qt::Alignment align = label.alignment();
-  QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                             -label.margin());
-  if (align & Qt::AlignLeft) room.setLeft(room.left() + indent);
-  if (align & Qt::AlignRight) room.setRight(room.right() - indent);
-  if (align & Qt::AlignTop) room.setTop(room.top() + indent);
-  if (align & Qt::AlignBottom) room.setBottom(room.bottom() - indent);
-  return room;
-}
-
 // Texts left out: the small web addresses.
 bool IsWebAddress(const QWidget& widget) {
   return widget.objectName() == "Label3" || widget.objectName() == "Label3(1)";
@@ -750,7 +694,7 @@ TEST_F(LayoutTest, NoTextIsCutOff) {
         if (text.isEmpty()) continue;
         ++checked;
         const QFontMetrics metrics(label->font());
-        const QRect room = TextRoom(*label);
+        const QRect room = LabelTextRoom(*label);
         const std::string context = name + " \"" + text.toStdString() + "\" in " +
                                     label->font().family().toStdString() + " " +
                                     std::to_string(label->font().pointSizeF()) + " pt, room " +

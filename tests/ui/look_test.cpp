@@ -22,17 +22,11 @@
 
 #include "ui/controls.h"
 #include "ui/fonts.h"
-#include "window_rig.h"
+#include "window_walk.h"
 
 namespace vorix::testing {
 namespace {
 
-const QColor kOrange{255, 128, 0};
-const QColor kDarkGrey{64, 64, 64};
-const QColor kOlive{192, 192, 0};
-const QColor kDarkRed{128, 0, 0};
-const QColor kTeal{0, 128, 128};
-const QColor kLightGrey{192, 192, 192};
 const QColor kBlack{0, 0, 0};
 
 // The colour that covers most of an image.

@@ -21,12 +21,10 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/labels.h"
-#include "window_rig.h"
+#include "window_walk.h"
 
 namespace vorix::testing {
 namespace {
-
-enum class On { Main, Osc2, Osc3, Help };
 
 struct TextCase {
   On on;
@@ -60,20 +58,6 @@ std::vector<TextCase> TextCases() {
   return cases;
 }
 
-const char* WindowName(On on) {
-  switch (on) {
-    case On::Main:
-      return "Frmvorix";
-    case On::Osc2:
-      return "FrmOsc2";
-    case On::Osc3:
-      return "FrmOsc3";
-    case On::Help:
-      return "Dialog";
-  }
-  return "?";
-}
-
 // The scale the run was started at; 1 where it says none.
 qreal ExpectedScale() {
   const char* scale = std::getenv("VORIX_EXPECTED_SCALE");
@@ -83,26 +67,6 @@ qreal ExpectedScale() {
 std::string Describe(const QRectF& rect) {
   return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " +
          std::to_string(rect.width()) + "x" + std::to_string(rect.height());
-}
-
-// Where a label lays out its text: its contents, less the indent on the sides
-// its alignment names (half an "x" for a framed label without an indent of
-// its own).
-QRectF LabelRoom(const QLabel& label) {
-  int indent = label.indent();
-  if (indent < 0) {
-    indent = label.frameWidth() > 0
-                 ? QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2
-                 : 0;
-  }
-  const Qt::Alignment align = label.alignment();
-  QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                             -label.margin());
-  if (align & Qt::AlignLeft) room.setLeft(room.left() + indent);
-  if (align & Qt::AlignRight) room.setRight(room.right() - indent);
-  if (align & Qt::AlignTop) room.setTop(room.top() + indent);
-  if (align & Qt::AlignBottom) room.setBottom(room.bottom() - indent);
-  return room;
 }
 
 // How many pixels of a label's text fall outside its room as drawn: the text
@@ -149,22 +113,8 @@ int PixelsBeyondRoom(const QLabel& label) {
   return beyond;
 }
 
-class ScaleTest : public WindowTest {
+class ScaleTest : public WindowWalkTest {
  protected:
-  QWidget& WindowOf(On on) {
-    switch (on) {
-      case On::Osc2:
-        return window->Panel(1);
-      case On::Osc3:
-        return window->Panel(2);
-      case On::Help:
-        return window->Help();
-      case On::Main:
-        break;
-    }
-    return *window;
-  }
-
   QWidget* Control(const TextCase& test) {
     return WindowOf(test.on).findChild<QWidget*>(QString::fromStdString(test.name));
   }
@@ -185,7 +135,7 @@ class ScaleTest : public WindowTest {
 
   static Shown ShownBy(QWidget& control) {
     if (auto* label = qobject_cast<QLabel*>(&control)) {
-      return {label->text(), label->font(), LabelRoom(*label), label->wordWrap(),
+      return {label->text(), label->font(), LabelTextRoom(*label), label->wordWrap(),
               label->alignment()};
     }
     if (auto* box = qobject_cast<StateCheckBox*>(&control)) {
