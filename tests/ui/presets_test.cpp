@@ -13,6 +13,7 @@
 #include "app/render_note.h"
 #include "file_helpers.h"
 #include "preset_lines.h"
+#include "rendered_note.h"
 #include "synth/renderer.h"
 #include "wav_reading.h"
 #include "window_rig.h"
@@ -162,29 +163,13 @@ TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
 }
 
 TEST_F(PresetsTest, OpenMakesTheNoteVorixRenderMakesFromThePreset) {
-  const std::string file = WritePresetFile("rich.bob", PresetLine({{2, "3"},
-                                                                   {7, "4"},
-                                                                   {12, "1"},
-                                                                   {14, "1"},
-                                                                   {21, "1"},
-                                                                   {22, "1"},
-                                                                   {23, "5"},
-                                                                   {28, "6"},
-                                                                   {43, "220"},
-                                                                   {44, "-7"},
-                                                                   {45, "9"},
-                                                                   {46, "30000"}}));
+  const std::string file = WritePresetFile("rich.bob", RichPresetLine());
   OpenFile(file);
   prompter.Script({Answer::Yes});
   Click("cmdSavWav");
 
   TempFolder rendered;
-  const std::string& fileArg = file;
-  const std::string outArg = rendered.path().string();
-  const std::vector<std::string_view> args = {"--preset", fileArg, "--out", outArg};
-  const ParsedCommandLine parsed = ParseRenderArguments(args);
-  ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed));
-  ASSERT_TRUE(RenderToFiles(std::get<RenderRequest>(parsed)));
+  ASSERT_TRUE(RenderAsVorixRender({"--preset", file, "--out", rendered.path().string()}));
   ASSERT_EQ(rendered.Entries(), (std::set<std::string>{"osc1.wav", "osc2.wav", "osc3.wav"}));
   for (const char* name : {"osc1.wav", "osc2.wav", "osc3.wav"}) {
     EXPECT_EQ(ReadBytes(folder / name), ReadBytes(rendered / name)) << name;

@@ -19,6 +19,7 @@
 #include "app/render_note.h"
 #include "file_helpers.h"
 #include "preset_lines.h"
+#include "rendered_note.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -67,18 +68,7 @@ class SameMixTest : public SaveMixTest, public ::testing::WithParamInterface<Sam
  public:
   std::string PresetFile() const {
     const fs::path file = folder / "rich.bob";
-    WriteBytes(file, PresetLine({{2, "3"},
-                                 {7, "4"},
-                                 {12, "1"},
-                                 {14, "1"},
-                                 {21, "1"},
-                                 {22, "1"},
-                                 {23, "5"},
-                                 {28, "6"},
-                                 {43, "220"},
-                                 {44, "-7"},
-                                 {45, "9"},
-                                 {46, "30000"}}));
+    WriteBytes(file, RichPresetLine());
     return file.string();
   }
   void Open() {
@@ -110,13 +100,9 @@ TEST_P(SameMixTest, TheMixIsWhatVorixRenderWritesForTheSameNote) {
   for (std::string& flag : flags) {
     if (flag == "PRESET") flag = (folder / "rich.bob").string();
   }
-  const std::string outFolder = rendered.path().string();
-  const std::string mixFile = (rendered / "mix.wav").string();
-  flags.insert(flags.end(), {"--out", outFolder, "--mix", mixFile});
-  const std::vector<std::string_view> args(flags.begin(), flags.end());
-  const ParsedCommandLine parsed = ParseRenderArguments(args);
-  ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed));
-  ASSERT_TRUE(RenderToFiles(std::get<RenderRequest>(parsed)));
+  flags.insert(flags.end(),
+               {"--out", rendered.path().string(), "--mix", (rendered / "mix.wav").string()});
+  ASSERT_TRUE(RenderAsVorixRender(flags));
 
   const std::string mine = ReadBytes(folder / "mine.wav");
   EXPECT_EQ(mine, ReadBytes(rendered / "mix.wav"));

@@ -20,6 +20,7 @@
 
 #include "file_helpers.h"
 #include "preset_lines.h"
+#include "rendered_note.h"
 #include "synth/key_map.h"
 #include "ui/setting_history.h"
 #include "window_rig.h"
@@ -205,20 +206,7 @@ Action Clicked(SettingId id) {
 }
 // A preset of many values, oscillators 2 and 3 among them.
 Action Opened() {
-  return [](UndoTest& test) {
-    test.Open(test.PresetFile("rich.bob", PresetLine({{2, "3"},
-                                                      {7, "4"},
-                                                      {12, "1"},
-                                                      {14, "1"},
-                                                      {21, "1"},
-                                                      {22, "1"},
-                                                      {23, "5"},
-                                                      {28, "6"},
-                                                      {43, "220"},
-                                                      {44, "-7"},
-                                                      {45, "9"},
-                                                      {46, "30000"}})));
-  };
+  return [](UndoTest& test) { test.Open(test.PresetFile("rich.bob", RichPresetLine())); };
 }
 Action OpenCancelled() {
   return [](UndoTest& test) { test.Open(std::nullopt); };
