@@ -9,16 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "server_limits.h"
+
 namespace vorix {
 namespace {
-
-using namespace std::chrono_literals;
-
-// Only bounds a hung server; how long it takes is not part of any test.
-constexpr auto kStartLimit = 20s;
-constexpr auto kQueryLimit = 5s;
-constexpr auto kStopGrace = 5s;
-constexpr auto kPollInterval = 20ms;
 
 std::string Tail(const std::filesystem::path& log) {
   std::ifstream in(log);
@@ -51,21 +45,21 @@ SoundServerStart PrivateJackServer::Start() {
                   serverLog());
   if (!server_->started()) return {false, "jackd did not start"};
 
-  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
   while (server_->Running()) {
-    if (ChildProcess({"jack_lsp"}, queryLog()).WaitForExit(kQueryLimit) == 0) {
+    if (ChildProcess({"jack_lsp"}, queryLog()).WaitForExit(kServerQueryLimit) == 0) {
       // The server may have ended just as it answered.
       if (server_->Running()) return {true, ""};
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kServerPollInterval);
   }
   return {false, "the private JACK server did not come up; jackd said:\n" + Tail(serverLog())};
 }
 
 void PrivateJackServer::Stop() {
-  if (server_) server_->Stop(SIGTERM, kStopGrace);
+  if (server_) server_->Stop(SIGTERM, kServerStopGrace);
 }
 
 bool PrivateJackServer::Running() {

@@ -7,18 +7,9 @@
 #include <fstream>
 #include <thread>
 
+#include "server_limits.h"
+
 namespace vorix {
-namespace {
-
-using namespace std::chrono_literals;
-
-// Only bounds a hung server; how long it takes is not part of any test.
-constexpr auto kStartLimit = 20s;
-constexpr auto kQueryLimit = 5s;
-constexpr auto kStopGrace = 5s;
-constexpr auto kPollInterval = 20ms;
-
-}  // namespace
 
 PrivateSoundServer::PrivateSoundServer(std::filesystem::path home, SoundServerOptions options)
     : home_(std::move(home)), options_(options), socket_((home_ / "native").string()) {}
@@ -67,21 +58,21 @@ SoundServerStart PrivateSoundServer::Start() {
       serverLog());
   if (!server_->started()) return {false, "pulseaudio did not start"};
 
-  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
   while (server_->Running()) {
-    if (ChildProcess({"pactl", "info"}, queryLog()).WaitForExit(kQueryLimit) == 0) {
+    if (ChildProcess({"pactl", "info"}, queryLog()).WaitForExit(kServerQueryLimit) == 0) {
       // The server may have ended just as it answered.
       if (server_->Running()) return {true, ""};
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kPollInterval);
+    std::this_thread::sleep_for(kServerPollInterval);
   }
   return {false, "the private PulseAudio server did not come up"};
 }
 
 void PrivateSoundServer::Stop() {
-  if (server_) server_->Stop(SIGTERM, kStopGrace);
+  if (server_) server_->Stop(SIGTERM, kServerStopGrace);
 }
 
 bool PrivateSoundServer::Running() {
