@@ -71,12 +71,7 @@ struct Sender {
 class VorixMidiTest : public VorixProgramTest {
  protected:
   void SetUp() override {
-    for (const char* program : {"jackd", "jack_lsp"}) {
-      if (!FoundOnPath(program)) {
-        GTEST_SKIP() << program << " is not installed; this test needs a JACK server "
-                     << "(package jackd2)";
-      }
-    }
+    if (const auto missing = PrivateJackServer::MissingProgram()) GTEST_SKIP() << *missing;
     VorixProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     moreLogs_ = {jack_.serverLog(), jack_.queryLog()};

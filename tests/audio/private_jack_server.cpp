@@ -58,6 +58,16 @@ SoundServerStart PrivateJackServer::Start() {
   return {false, "the private JACK server did not come up; jackd said:\n" + Tail(serverLog())};
 }
 
+std::optional<std::string> PrivateJackServer::MissingProgram() {
+  for (const char* program : {"jackd", "jack_lsp"}) {
+    if (!FoundOnPath(program)) {
+      return std::string(program) +
+             " is not installed; this test needs a JACK server (package jackd2)";
+    }
+  }
+  return std::nullopt;
+}
+
 void PrivateJackServer::Stop() {
   if (server_) server_->Stop(SIGTERM, kServerStopGrace);
 }

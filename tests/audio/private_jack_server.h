@@ -25,6 +25,9 @@ class PrivateJackServer {
   // starts jackd and waits until it answers jack_lsp. Needs jackd and
   // jack_lsp on PATH; when the server cannot start, the reason says why.
   SoundServerStart Start();
+  // Why Start cannot work here when jackd or jack_lsp is not on PATH, worded
+  // for a skipped test; nothing when both are.
+  static std::optional<std::string> MissingProgram();
   void Stop();
   bool Running();
 

@@ -72,12 +72,7 @@ std::optional<unsigned int> PortNumber(RtMidiOut& sender, const std::string& nam
 class MidiJackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"jackd", "jack_lsp"}) {
-      if (!FoundOnPath(program)) {
-        GTEST_SKIP() << program << " is not installed; this test needs a JACK server "
-                     << "(package jackd2)";
-      }
-    }
+    if (const auto missing = PrivateJackServer::MissingProgram()) GTEST_SKIP() << *missing;
     const SoundServerStart started = server.Start();
     if (!started) GTEST_SKIP() << "no JACK server can run here: " << started.reason;
   }
