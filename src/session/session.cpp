@@ -162,10 +162,7 @@ Status Session::SaveWav() {
 
 Status Session::SaveMixAs() {
   FileChoice& dialog = state_.mixDialog;
-  dialog.purpose = FileChoice::Purpose::Save;
-  dialog.title = "Save Mix As";
-  dialog.filter = "WAV files (*.wav)";
-  dialog.defaultSuffix = "wav";
+  SetUpFileDialog(dialog, FileChoice::Purpose::Save, "Save Mix As", "WAV files (*.wav)", "wav");
   const std::optional<std::string> file = ChooseFileToWrite(dialog);
   if (!file) return Status::Ok();
   if (Status status = Savemix(CurrentPatch(), state_.sounds, device_, *file); !status) {
@@ -179,22 +176,31 @@ Status Session::SaveNoteFiles(const std::filesystem::path& folder,
   return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile);
 }
 
+Status Session::ReopenSoundDevice() {
+  const Status stopped = device_.StopVoices();
+  const Status opened = device_.Initialisesound();
+  TellOutputChanges();
+  if (!stopped) return Failed(kOutputFailed, stopped);
+  if (!opened) return Failed(kOutputFailed, opened);
+  return Status::Ok();
+}
+
 bool Session::Exit() {
   view_->HideForExit();
-  Status stopped = device_.StopVoices();
-  Status opened = device_.Initialisesound();
-  TellOutputChanges();
+  const Status reopened = ReopenSoundDevice();
   ResetModFactors(state_.modFactors);
-  TellOnce(!stopped  ? Failed(kOutputFailed, stopped)
-           : !opened ? Failed(kOutputFailed, opened)
-                     : Status::Ok());
+  TellOnce(reopened);
   return prompter_.Ask({"Exit?", "Quit"}) == Answer::Yes;
+}
+
+void Session::Notify(NoticeKind kind, const std::string& title, const std::string& text) {
+  prompter_.Tell({kind, title, text});
+  errors_ << "vorix: " << text << std::endl;
 }
 
 void Session::Tell(const std::string& command, const Status& status) {
   if (status) return;
-  prompter_.Tell({NoticeKind::Warning, command, status.message()});
-  errors_ << "vorix: " << status.message() << std::endl;
+  Notify(NoticeKind::Warning, command, status.message());
 }
 
 void Session::TellOnce(const Status& status) {
@@ -231,9 +237,8 @@ void Session::TellOutputChanges() {
                    "). Notes are still made and Save .Wav still saves them; the first note "
                    "after the sound output is back is heard."
              : "The sound output is back: notes are heard again.";
-    prompter_.Tell({lost ? NoticeKind::Warning : NoticeKind::Information,
-                    lost ? "Sound output lost" : "Sound output back", text});
-    errors_ << "vorix: " << text << std::endl;
+    Notify(lost ? NoticeKind::Warning : NoticeKind::Information,
+           lost ? "Sound output lost" : "Sound output back", text);
   }
 }
 

@@ -141,7 +141,18 @@ class Session {
  private:
   Status MakeNote();
   Status ShowWhatIsHeard(const Patch& patch, const Status& played);
-  void SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title);
+  // Sets one of the file dialogs for a command: what it is for, its title,
+  // and the one kind of file it lists.
+  static void SetUpFileDialog(FileChoice& dialog, FileChoice::Purpose purpose,
+                              const std::string& title, const std::string& filter,
+                              const std::string& suffix);
+  void SetUpPresetDialog(FileChoice::Purpose purpose, const std::string& title);
+  // New's and Exit's reopening of the sound device: the voices stopped, the
+  // device opened again even when stopping failed (that is how the sound
+  // comes back after the output was lost), and the first failure returned.
+  Status ReopenSoundDevice();
+  // A notice in the window, and the same text on the error stream.
+  void Notify(NoticeKind kind, const std::string& title, const std::string& text);
   // Asks for a file until the user picks one that is new or may be
   // replaced; nothing when the dialog is cancelled.
   std::optional<std::string> ChooseFileToWrite(FileChoice& dialog);

@@ -15,11 +15,7 @@ constexpr const char* kResetPresetFile = "reset.bob";
 }  // namespace
 
 Status Session::New() {
-  // The device is opened again even when stopping failed: that is how the
-  // sound comes back after the output was lost.
-  const Status stopped = device_.StopVoices();
-  const Status opened = device_.Initialisesound();
-  TellOutputChanges();
+  const Status reopened = ReopenSoundDevice();
   ResetModFactors(state_.modFactors);
   PresetRecord& record = state_.presetRecord;
   if (!LoadPreset(kResetPresetFile, record, *controls_)) {
@@ -31,21 +27,24 @@ Status Session::New() {
     }
     if (Status applied = ApplyPreset(record, *controls_); !applied) return applied;
   }
-  if (!stopped) return Status::Error("The sound output could not be opened: " + stopped.message());
-  if (!opened) return Status::Error("The sound output could not be opened: " + opened.message());
-  return Status::Ok();
+  return reopened;
 }
 
-void Session::SetUpFileDialog(FileChoice::Purpose purpose, const std::string& title) {
-  FileChoice& dialog = state_.fileDialog;
+void Session::SetUpFileDialog(FileChoice& dialog, FileChoice::Purpose purpose,
+                              const std::string& title, const std::string& filter,
+                              const std::string& suffix) {
   dialog.purpose = purpose;
   dialog.title = title;
-  dialog.filter = "Files (*.bob)";
-  dialog.defaultSuffix = "bob";
+  dialog.filter = filter;
+  dialog.defaultSuffix = suffix;
+}
+
+void Session::SetUpPresetDialog(FileChoice::Purpose purpose, const std::string& title) {
+  SetUpFileDialog(state_.fileDialog, purpose, title, "Files (*.bob)", "bob");
 }
 
 Status Session::OpenPreset() {
-  SetUpFileDialog(FileChoice::Purpose::Open, "Open Preset");
+  SetUpPresetDialog(FileChoice::Purpose::Open, "Open Preset");
   const std::optional<std::string> file = prompter_.ChooseFile(state_.fileDialog);
   if (!file) return Status::Ok();
   state_.fileDialog.fileName = *file;
@@ -81,7 +80,7 @@ Status Session::SavePreset() {
   // Captured before the dialog: a later Open or New takes the values a file
   // does not carry from here, even when this save is cancelled.
   CapturePreset(*controls_, state_.presetRecord);
-  SetUpFileDialog(FileChoice::Purpose::Save, "Save Preset");
+  SetUpPresetDialog(FileChoice::Purpose::Save, "Save Preset");
   const std::optional<std::string> file = ChooseFileToWrite(state_.fileDialog);
   if (!file) return Status::Ok();
   if (Status status = WritePreset(*file, state_.presetRecord); !status) {
