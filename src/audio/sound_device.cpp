@@ -57,14 +57,23 @@ Status SoundDevice::StopVoices() {
   return Status::Ok();
 }
 
-Status SoundDevice::PlaySwitchedOn(const Patch& patch) {
-  std::vector<VoiceBuffer*> started;
+Status SoundDevice::SwitchedOn(const Patch& patch, const char* use,
+                               std::vector<int>& oscillators) const {
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     if (!patch.OscillatorOn(osc)) continue;
-    if (!voices_[osc]) return Status::Error("no voice buffer to play");
-    started.push_back(voices_[osc].get());
+    if (!voices_[osc]) return Status::Error(std::string("no voice buffer to ") + use);
+    oscillators.push_back(osc);
   }
-  if (started.empty()) return Status::Ok();
+  return Status::Ok();
+}
+
+Status SoundDevice::PlaySwitchedOn(const Patch& patch) {
+  std::vector<int> oscillators;
+  if (Status status = SwitchedOn(patch, "play", oscillators); !status) return status;
+  if (oscillators.empty()) return Status::Ok();
+  std::vector<VoiceBuffer*> started;
+  started.reserve(oscillators.size());
+  for (int osc : oscillators) started.push_back(voices_[osc].get());
   return device_->StartTogether(started);
 }
 
@@ -100,11 +109,7 @@ void SoundDevice::NoteWhetherHeard() {
 Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
                                    const std::optional<std::filesystem::path>& mixFile) {
   std::vector<int> saved;
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    if (!patch.OscillatorOn(osc)) continue;
-    if (!voices_[osc]) return Status::Error("no voice buffer to save");
-    saved.push_back(osc);
-  }
+  if (Status status = SwitchedOn(patch, "save", saved); !status) return status;
 
   FileSet files;
   for (int osc : saved) {
@@ -131,9 +136,8 @@ Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::pa
 }
 
 Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file) {
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    if (patch.OscillatorOn(osc) && !voices_[osc]) return Status::Error("no voice buffer to save");
-  }
+  std::vector<int> mixed;
+  if (Status status = SwitchedOn(patch, "save", mixed); !status) return status;
   return WriteWavFile(file, MixVoices(*this, patch));
 }
 

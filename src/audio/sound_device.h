@@ -83,6 +83,9 @@ class SoundDevice {
 
  private:
   void NoteWhetherHeard();
+  // The switched-on oscillators, in order; fails when one of them has no
+  // voice buffer for the use named ("play", "save").
+  Status SwitchedOn(const Patch& patch, const char* use, std::vector<int>& oscillators) const;
 
   AudioOutput& output_;
   std::unique_ptr<AudioDevice> device_;
