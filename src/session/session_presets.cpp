@@ -15,7 +15,7 @@ constexpr const char* kResetPresetFile = "reset.bob";
 }  // namespace
 
 Status Session::New() {
-  const Status reopened = ReopenSoundDevice();
+  Status reopened = ReopenSoundDevice();
   ResetModFactors(state_.modFactors);
   PresetRecord& record = state_.presetRecord;
   if (!LoadPreset(kResetPresetFile, record, *controls_)) {
