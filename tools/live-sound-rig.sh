@@ -80,10 +80,13 @@ rig_begin() {
   chmod 700 "$rig_dir/run"
   export HOME=$rig_dir/home XDG_CONFIG_HOME=$rig_dir/home/.config XDG_RUNTIME_DIR=$rig_dir/run
   export XDG_STATE_HOME=$rig_dir/home/.state XDG_DATA_HOME=$rig_dir/home/.local/share
+  # PipeWire's clients, vorix among them, find only the server started here.
+  export PIPEWIRE_RUNTIME_DIR=$XDG_RUNTIME_DIR
   export ALSOFT_DRIVERS=pulse LC_ALL=C QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY SESSION_MANAGER XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME \
     QT_STYLE_OVERRIDE QT_IM_MODULE XMODIFIERS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
-    QT_ENABLE_HIGHDPI_SCALING QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI ALSOFT_CONF PULSE_SINK
+    QT_ENABLE_HIGHDPI_SCALING QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI ALSOFT_CONF PULSE_SINK \
+    PIPEWIRE_REMOTE
   # 16-bit stereo straight through, so the sink hears the voices' sum sample
   # for sample; the program's own period settings stay its own.
   cat >"$HOME/.alsoftrc" <<'EOF'
@@ -152,7 +155,7 @@ rig_start_pipewire() {
   fi
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$rig_dir/bus
   rig_wait_for 100 test -S "$rig_dir/bus" || rig_fail "the private session bus did not come up"
-  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native PIPEWIRE_RUNTIME_DIR=$XDG_RUNTIME_DIR
+  export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
   pipewire >>"$rig_dir/pipewire.log" 2>&1 &
   rig_pids+=($!)
   rig_server_pids=($!)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/openal_output.h"
+#include "audio/pipewire_output.h"
 #include "audio/silent_output.h"
 
 namespace vorix {
@@ -52,6 +53,24 @@ class FallbackOutput final : public AudioOutput {
   std::unique_ptr<AudioOutput> fallback_;
 };
 
+class FirstOpeningOutput final : public AudioOutput {
+ public:
+  explicit FirstOpeningOutput(std::vector<std::unique_ptr<AudioOutput>> outputs)
+      : outputs_(std::move(outputs)) {}
+
+  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
+    Status status = Status::Error("cannot open the sound output: there is none to open");
+    for (const std::unique_ptr<AudioOutput>& output : outputs_) {
+      status = output->OpenDefaultDevice(device);
+      if (status) break;
+    }
+    return status;
+  }
+
+ private:
+  std::vector<std::unique_ptr<AudioOutput>> outputs_;
+};
+
 std::string Quoted(const std::string& name) {
   return "\"" + name + "\"";
 }
@@ -63,8 +82,16 @@ std::unique_ptr<AudioOutput> MakeFallbackOutput(std::unique_ptr<AudioOutput> pre
   return std::make_unique<FallbackOutput>(std::move(preferred), std::move(fallback));
 }
 
+std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
+    std::vector<std::unique_ptr<AudioOutput>> outputs) {
+  return std::make_unique<FirstOpeningOutput>(std::move(outputs));
+}
+
 std::unique_ptr<AudioOutput> MakeDefaultOutput() {
-  return MakeFallbackOutput(MakeOpenAlOutput(), MakeSilentOutput());
+  std::vector<std::unique_ptr<AudioOutput>> outputs;
+  outputs.push_back(MakePipeWireOutput());
+  outputs.push_back(MakeOpenAlOutput());
+  return MakeFallbackOutput(MakeFirstOpeningOutput(std::move(outputs)), MakeSilentOutput());
 }
 
 std::string OutputListText(const OpenAlOutputs& outputs) {

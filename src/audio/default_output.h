@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/openal_output.h"
 #include "audio/voice_buffer.h"
@@ -17,9 +18,16 @@ namespace vorix {
 std::unique_ptr<AudioOutput> MakeFallbackOutput(std::unique_ptr<AudioOutput> preferred,
                                                 std::unique_ptr<AudioOutput> fallback);
 
-// The program's output: OpenAL on the system's default device, or the silent
-// output where OpenAL cannot open it, so that notes are still made and saved
-// without sound.
+// An output that opens its device on the first of the outputs, in order, that
+// opens one; when none does, the last one's failure is reported.
+std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
+    std::vector<std::unique_ptr<AudioOutput>> outputs);
+
+// The program's output: a stream of its own where a PipeWire server runs
+// (PipeWire's PulseAudio service would add its buffering to every note),
+// else OpenAL on the system's default device, or the silent output where
+// neither opens, so that notes are still made and saved without sound. The
+// reason told for the silence is OpenAL's.
 std::unique_ptr<AudioOutput> MakeDefaultOutput();
 
 // What `vorix --list-outputs` prints: the sound outputs OpenAL can see, one

@@ -67,5 +67,40 @@ TEST(FallbackOutputTest, TheStandInDeviceSaysWhyThePreferredOutputCouldNotBeOpen
   EXPECT_THAT(device.Connection().message(), HasSubstr("no sound server"));
 }
 
+// The default output tries PipeWire, then OpenAL: the first that opens plays,
+// and when none does, the last one's reason is the one told.
+TEST(FirstOpeningOutputTest, OpensOnTheFirstThatOpensOrFailsWithTheLastReason) {
+  const struct {
+    const char* firstFails;   // null: opens
+    const char* secondFails;  // null: opens
+    int opensOn;              // 1 or 2; 0: none opens
+    const char* reason;
+  } cases[] = {
+      {nullptr, nullptr, 1, ""},
+      {"no PipeWire", nullptr, 2, ""},
+      {"no PipeWire", "no PulseAudio", 0, "no PulseAudio"},
+  };
+  for (const auto& c : cases) {
+    auto first = std::make_unique<RecordingOutput>();
+    auto second = std::make_unique<RecordingOutput>();
+    if (c.firstFails != nullptr) first->FailCall("OpenDefaultDevice", 1, c.firstFails);
+    if (c.secondFails != nullptr) second->FailCall("OpenDefaultDevice", 1, c.secondFails);
+    RecordingOutput& firstLog = *first;
+    RecordingOutput& secondLog = *second;
+    std::vector<std::unique_ptr<AudioOutput>> outputs;
+    outputs.push_back(std::move(first));
+    outputs.push_back(std::move(second));
+    const auto output = MakeFirstOpeningOutput(std::move(outputs));
+
+    std::unique_ptr<AudioDevice> device;
+    const Status opened = output->OpenDefaultDevice(device);
+    EXPECT_EQ(static_cast<bool>(opened), c.opensOn != 0) << c.opensOn;
+    EXPECT_EQ(opened.message(), c.reason);
+    // The second is not tried once the first has opened.
+    EXPECT_EQ(firstLog.Calls().size(), 1u);
+    EXPECT_EQ(secondLog.Calls().size(), c.firstFails != nullptr ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace vorix

@@ -23,6 +23,10 @@ std::vector<std::pair<std::string, std::string>> PrivateSoundServer::Environment
   return {
       {"HOME", home},
       {"XDG_RUNTIME_DIR", home},
+      // No PipeWire server is found there, so the program plays through
+      // OpenAL into this server even where the machine runs PipeWire.
+      {"PIPEWIRE_RUNTIME_DIR", home},
+      {"PIPEWIRE_REMOTE", "pipewire-0"},
       {"XDG_CONFIG_HOME", home + "/.config"},
       {"PULSE_SERVER", "unix:" + socket_},
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus"},
