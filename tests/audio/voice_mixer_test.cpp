@@ -112,7 +112,7 @@ TEST(VoiceMixerTest, MixingGoesOnWhileVoicesAreStartedAndStopped) {
   std::atomic<bool> done{false};
   std::atomic<int> badFrames{0};
   std::thread mixing([&] {
-    std::vector<std::int16_t> period(2 * 64);
+    std::vector<std::int16_t> period(std::size_t{2} * 64);
     while (!done.load()) {
       mixer.Mix(period);
       for (std::int16_t sample : period) {
