@@ -69,15 +69,15 @@ class PwStream {
 
   Status Connect() {
     loop_ = pw_thread_loop_new("vorix-sound", nullptr);
-    if (loop_ == nullptr) return Failed("cannot start its thread", errno);
+    if (loop_ == nullptr) return Failed("its thread does not start", errno);
     // The settings of PipeWire's audio clients, whose mixing thread gets
     // real-time scheduling (directly where the system allows, else through
     // RealtimeKit): on a busy machine an ordinary thread misses periods and
     // the server plays silence in their place.
     context_ = pw_context_new(pw_thread_loop_get_loop(loop_),
                               pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
-    if (context_ == nullptr) return Failed("cannot make a context", errno);
-    if (pw_thread_loop_start(loop_) != 0) return Failed("cannot start its thread", errno);
+    if (context_ == nullptr) return Failed("no context could be made", errno);
+    if (pw_thread_loop_start(loop_) != 0) return Failed("its thread does not start", errno);
 
     pw_thread_loop_lock(loop_);
     Status status = ConnectLocked();
@@ -107,7 +107,7 @@ class PwStream {
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
                           PW_KEY_NODE_NAME, "vorix", PW_KEY_NODE_DESCRIPTION, "Vorix", nullptr);
     stream_ = pw_stream_new(core_, "Vorix", properties);
-    if (stream_ == nullptr) return Failed("cannot make a stream", errno);
+    if (stream_ == nullptr) return Failed("no stream could be made", errno);
     static const pw_stream_events streamEvents = [] {
       pw_stream_events events{};
       events.version = PW_VERSION_STREAM_EVENTS;
@@ -133,7 +133,7 @@ class PwStream {
     if (const int result =
             pw_stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, parameters, 1);
         result < 0) {
-      return Failed("cannot connect the stream", result);
+      return Failed("the stream does not connect", result);
     }
 
     // Wait until the server has taken the stream, or refused it.
@@ -146,14 +146,15 @@ class PwStream {
                              std::string(error != nullptr ? error : LossReason()));
       }
       if (pw_thread_loop_timed_wait(loop_, kOpenWaitSeconds) != 0) {
-        return Status::Error("cannot open the sound output: PipeWire did not take the stream");
+        return Status::Error(
+            "cannot open the sound output: PipeWire: the server did not take the stream");
       }
     }
     return Status::Ok();
   }
 
   static Status Failed(const char* what, int error) {
-    return Status::Error(std::string("cannot open the sound output: PipeWire ") + what + " (" +
+    return Status::Error(std::string("cannot open the sound output: PipeWire: ") + what + " (" +
                          ErrorText(error) + ")");
   }
 
