@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,14 +92,16 @@ class PwStream {
     static const pw_core_events coreEvents = [] {
       pw_core_events events{};
       events.version = PW_VERSION_CORE_EVENTS;
+      events.done = &PwStream::OnCoreDone;
       events.error = &PwStream::OnCoreError;
       return events;
     }();
-    // A macro of PipeWire's C interface, with a C cast inside.
+    // Macros of PipeWire's C interface, with C casts inside.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
     pw_core_add_listener(core_, &coreListener_, &coreEvents, this);
 #pragma GCC diagnostic pop
+    if (Status status = FindAudioSink(); !status) return status;
 
     const std::string latency =
         std::to_string(kPipeWirePeriodFrames) + "/" + std::to_string(SampleRate);
@@ -151,6 +154,62 @@ class PwStream {
       }
     }
     return Status::Ok();
+  }
+
+  // PipeWire may run for screens and cameras only, beside a PulseAudio
+  // server that plays the sound; a stream with no sink to go to would play
+  // into nothing, so such a server is no sound output. The server lists its
+  // objects, and answers the sync that follows once it has listed them all.
+  Status FindAudioSink() {
+    static const pw_registry_events registryEvents = [] {
+      pw_registry_events events{};
+      events.version = PW_VERSION_REGISTRY_EVENTS;
+      events.global = &PwStream::OnGlobal;
+      return events;
+    }();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+    pw_registry* registry = pw_core_get_registry(core_, PW_VERSION_REGISTRY, 0);
+    if (registry == nullptr) return Failed("its objects cannot be listed", errno);
+    spa_hook registryListener{};
+    pw_registry_add_listener(registry, &registryListener, &registryEvents, this);
+    listedSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+#pragma GCC diagnostic pop
+    bool answered = true;
+    while (!listed_ && !lost_.load()) {
+      if (pw_thread_loop_timed_wait(loop_, kOpenWaitSeconds) != 0) {
+        answered = false;
+        break;
+      }
+    }
+    spa_hook_remove(&registryListener);
+    pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+    if (lost_.load())
+      return Status::Error("cannot open the sound output: PipeWire: " + LossReason());
+    if (!answered) {
+      return Status::Error("cannot open the sound output: PipeWire: the server did not answer");
+    }
+    if (!sawAudioSink_) {
+      return Status::Error(
+          "cannot open the sound output: PipeWire: the server has no audio output");
+    }
+    return Status::Ok();
+  }
+
+  static void OnGlobal(void* data, std::uint32_t, std::uint32_t, const char* type, std::uint32_t,
+                       const spa_dict* properties) {
+    auto* self = static_cast<PwStream*>(data);
+    if (properties == nullptr || std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
+    const char* mediaClass = spa_dict_lookup(properties, PW_KEY_MEDIA_CLASS);
+    if (mediaClass == nullptr) return;
+    const std::string_view kind = mediaClass;
+    if (kind == "Audio/Sink" || kind == "Audio/Duplex") self->sawAudioSink_ = true;
+  }
+
+  static void OnCoreDone(void* data, std::uint32_t id, int seq) {
+    auto* self = static_cast<PwStream*>(data);
+    if (id == PW_ID_CORE && seq == self->listedSeq_) self->listed_ = true;
+    pw_thread_loop_signal(self->loop_, false);
   }
 
   static Status Failed(const char* what, int error) {
@@ -218,6 +277,9 @@ class PwStream {
   pw_stream* stream_ = nullptr;
   spa_hook coreListener_{};
   spa_hook streamListener_{};
+  int listedSeq_ = -1;  // of the sync after the objects are listed
+  bool listed_ = false;
+  bool sawAudioSink_ = false;
   VoiceMixer mixer_;
   std::atomic<bool> lost_{false};
   mutable std::mutex reasonMutex_;
