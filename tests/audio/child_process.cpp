@@ -87,4 +87,11 @@ bool FoundOnPath(const std::string& program) {
   return false;
 }
 
+std::optional<std::string> FirstMissing(std::initializer_list<const char*> programs) {
+  for (const char* program : programs) {
+    if (!FoundOnPath(program)) return program;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vorix

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +39,7 @@ class ChildProcess {
 };
 
 bool FoundOnPath(const std::string& program);
+// The first of the programs that is not on PATH; nothing when all are.
+std::optional<std::string> FirstMissing(std::initializer_list<const char*> programs);
 
 }  // namespace vorix

@@ -2,28 +2,12 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <thread>
 #include <vector>
 
 #include "server_limits.h"
 
 namespace vorix {
-namespace {
-
-std::string Tail(const std::filesystem::path& log) {
-  std::ifstream in(log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-  constexpr std::size_t kShown = 600;
-  return all.size() <= kShown ? all : all.substr(all.size() - kShown);
-}
-
-}  // namespace
 
 // The folder's name comes from mkdtemp, so no other run has it.
 PrivateJackServer::PrivateJackServer(std::filesystem::path home)
@@ -45,25 +29,15 @@ SoundServerStart PrivateJackServer::Start() {
                   serverLog());
   if (!server_->started()) return {false, "jackd did not start"};
 
-  const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
-  while (server_->Running()) {
-    if (ChildProcess({"jack_lsp"}, queryLog()).WaitForExit(kServerQueryLimit) == 0) {
-      // The server may have ended just as it answered.
-      if (server_->Running()) return {true, ""};
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kServerPollInterval);
+  if (WaitWhileRunning({&*server_}, [&] { return Succeeds({"jack_lsp"}, queryLog()); })) {
+    return {true, ""};
   }
-  return {false, "the private JACK server did not come up; jackd said:\n" + Tail(serverLog())};
+  return {false, "the private JACK server did not come up; jackd said:\n" + LogTail(serverLog())};
 }
 
 std::optional<std::string> PrivateJackServer::MissingProgram() {
-  for (const char* program : {"jackd", "jack_lsp"}) {
-    if (!FoundOnPath(program)) {
-      return std::string(program) +
-             " is not installed; this test needs a JACK server (package jackd2)";
-    }
+  if (const auto missing = FirstMissing({"jackd", "jack_lsp"})) {
+    return *missing + " is not installed; this test needs a JACK server (package jackd2)";
   }
   return std::nullopt;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "private_sound_server.h"
+#include "sound_server_start.h"
 
 namespace vorix {
 

@@ -1,11 +1,7 @@
 #include "private_sound_server.h"
 
-#include <stdlib.h>
-
-#include <chrono>
 #include <csignal>
 #include <fstream>
-#include <thread>
 
 #include "server_limits.h"
 
@@ -18,20 +14,11 @@ PrivateSoundServer::~PrivateSoundServer() {
   Stop();
 }
 
-std::vector<std::pair<std::string, std::string>> PrivateSoundServer::Environment() const {
-  const std::string home = home_.string();
-  return {
-      {"HOME", home},
-      {"XDG_RUNTIME_DIR", home},
-      // No PipeWire server is found there, so the program plays through
-      // OpenAL into this server even where the machine runs PipeWire.
-      {"PIPEWIRE_RUNTIME_DIR", home},
-      {"PIPEWIRE_REMOTE", "pipewire-0"},
-      {"XDG_CONFIG_HOME", home + "/.config"},
-      {"PULSE_SERVER", "unix:" + socket_},
-      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus"},
-      {"ALSOFT_DRIVERS", "pulse"},
-  };
+// PulseAudio runs without a session bus: the one named is not there.
+EnvironmentVariables PrivateSoundServer::Environment() const {
+  EnvironmentVariables variables = PrivateSoundEnvironment(home_, socket_, home_ / "no-bus");
+  variables.emplace_back("ALSOFT_DRIVERS", "pulse");
+  return variables;
 }
 
 void PrivateSoundServer::WriteOpenAlSettings() const {
@@ -50,7 +37,7 @@ void PrivateSoundServer::WriteOpenAlSettings() const {
 }
 
 SoundServerStart PrivateSoundServer::Start() {
-  for (const auto& [name, value] : Environment()) ::setenv(name.c_str(), value.c_str(), 1);
+  SetEnvironment(Environment());
   WriteOpenAlSettings();
 
   server_.emplace(
@@ -62,15 +49,8 @@ SoundServerStart PrivateSoundServer::Start() {
       serverLog());
   if (!server_->started()) return {false, "pulseaudio did not start"};
 
-  const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
-  while (server_->Running()) {
-    if (ChildProcess({"pactl", "info"}, queryLog()).WaitForExit(kServerQueryLimit) == 0) {
-      // The server may have ended just as it answered.
-      if (server_->Running()) return {true, ""};
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kServerPollInterval);
+  if (WaitWhileRunning({&*server_}, [&] { return Succeeds({"pactl", "info"}, queryLog()); })) {
+    return {true, ""};
   }
   return {false, "the private PulseAudio server did not come up"};
 }

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "child_process.h"
+#include "sound_server_start.h"
 
 namespace vorix {
 
@@ -16,14 +15,6 @@ struct SoundServerOptions {
   // 16-bit stereo output without dither or HRTF, so the output carries the
   // voices' sum sample for sample.
   bool exactOutput = false;
-};
-
-// Whether the server came up, and why not when it did not.
-struct SoundServerStart {
-  bool ok = false;
-  std::string reason;
-
-  explicit operator bool() const { return ok; }
 };
 
 // A PulseAudio server of the test's own, with one null sink named "null"
@@ -50,7 +41,7 @@ class PrivateSoundServer {
   bool Running();
 
   // The variables, name and value, that lead a client to this server.
-  std::vector<std::pair<std::string, std::string>> Environment() const;
+  EnvironmentVariables Environment() const;
   const std::string& socket() const { return socket_; }
   std::filesystem::path serverLog() const { return home_ / "pulseaudio.log"; }
   // The output of the pactl runs that asked whether the server was up.
