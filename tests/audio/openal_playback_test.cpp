@@ -7,15 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "audio/default_output.h"
@@ -24,7 +19,9 @@
 #include "audio/voice_mix.h"
 #include "child_process.h"
 #include "private_sound_server.h"
+#include "server_limits.h"
 #include "session/note_commands.h"
+#include "sink_recording.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -33,46 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kServerStartLimit = 20s;
-constexpr auto kRecordingLimit = 60s;
-constexpr int kRate = 44100;
-constexpr std::size_t kSilenceChecked = kRate / 10;  // after the second has ended
-
-struct Frame {
-  std::int16_t left;
-  std::int16_t right;
-};
-
-std::vector<Frame> ReadFrames(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<Frame> frames(bytes.size() / sizeof(Frame));
-  std::copy_n(bytes.data(), frames.size() * sizeof(Frame), reinterpret_cast<char*>(frames.data()));
-  return frames;
-}
-
-std::optional<std::size_t> FirstSound(const std::vector<Frame>& frames) {
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (frames[i].left != 0 || frames[i].right != 0) return i;
-  }
-  return std::nullopt;
-}
-
 std::string ReadLog(const fs::path& file) {
   std::ifstream in(file);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Polls until `done` holds or the limit passes; the limit only bounds a hung
-// server, it is not part of what is measured.
-template <typename Done>
-bool WaitUntil(std::chrono::steady_clock::duration limit, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 class OpenAlPlaybackTest : public ::testing::Test {
@@ -92,37 +52,18 @@ class OpenAlPlaybackTest : public ::testing::Test {
 
   // The recorder goes before the server, and the server before the folder.
   void TearDown() override {
-    if (recorder_) recorder_->Stop(SIGINT, 5s);
+    recording_.Stop();
     server_.Stop();
-  }
-
-  void StartRecording() {
-    recording_ = folder / "recording.raw";
-    recorder_.emplace(std::vector<std::string>{"parec", "--latency-msec=20", "-d", "null.monitor",
-                                               "--format=s16le", "--rate=44100", "--channels=2",
-                                               "--raw", recording_.string()},
-                      folder / "parec.log");
-    ASSERT_TRUE(recorder_->started()) << "parec did not start";
-    // Recording must run before the note starts; a tenth of a second of
-    // silence shows it does.
-    const bool recording = WaitUntil(kServerStartLimit, [&] {
-      std::error_code error;
-      return !recorder_->Running() ||
-             fs::file_size(recording_, error) >= kRate / 10 * sizeof(Frame);
-    });
-    ASSERT_TRUE(recording && recorder_->Running()) << "parec records nothing:\n"
-                                                   << ReadLog(folder / "parec.log");
   }
 
   TempFolder folder;
   // The playback is compared sample for sample, so OpenAL must not change it.
   PrivateSoundServer server_{folder.path(), {.exactOutput = true}};
-  std::optional<ChildProcess> recorder_;
-  fs::path recording_;
+  SinkRecording recording_{folder.path()};
 };
 
 TEST_F(OpenAlPlaybackTest, TwoVoicesSoundAsTheirSumAtFullLevelForOneSecond) {
-  ASSERT_NO_FATAL_FAILURE(StartRecording());
+  ASSERT_TRUE(recording_.Start());
 
   const auto output = MakeOpenAlOutput();
   SoundDevice device(*output);
@@ -141,33 +82,8 @@ TEST_F(OpenAlPlaybackTest, TwoVoicesSoundAsTheirSumAtFullLevelForOneSecond) {
   ASSERT_TRUE(played) << played.message();
   const std::vector<std::int16_t> expected = MixVoices(device, patch);
 
-  const std::size_t expectedStart =
-      std::find_if(expected.begin(), expected.end(), [](std::int16_t s) { return s != 0; }) -
-      expected.begin();
-  ASSERT_LT(expectedStart, expected.size()) << "the note is silent";
-  const std::size_t heard = expected.size() - expectedStart;
-  std::optional<std::size_t> start;
-  const bool complete = WaitUntil(kRecordingLimit, [&] {
-    const std::vector<Frame> frames = ReadFrames(recording_);
-    start = FirstSound(frames);
-    return start && frames.size() >= *start + heard + kSilenceChecked;
-  });
-  recorder_->Stop(SIGINT, 5s);
-  ASSERT_TRUE(complete) << (start ? "the recording stopped short of the whole second"
-                                  : "nothing was heard");
-
-  const std::vector<Frame> frames = ReadFrames(recording_);
-  int mismatches = 0;
-  for (std::size_t i = 0; i < heard + kSilenceChecked && mismatches < 10; ++i) {
-    const Frame frame = frames[*start + i];
-    const int want = i < heard ? expected[expectedStart + i] : 0;
-    if (std::abs(frame.left - want) > 2 || frame.left != frame.right) {
-      ++mismatches;
-      ADD_FAILURE() << "frame " << i << " after the start: heard " << frame.left << "/"
-                    << frame.right << ", expected " << want;
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
+  // OpenAL's mixing may round a sample by a step or two.
+  EXPECT_TRUE(recording_.Heard(expected, 2));
 }
 
 // Initialisesound replaces the device while the old voices still stand in
