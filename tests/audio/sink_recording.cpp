@@ -40,9 +40,11 @@ SinkRecording::SinkRecording(const std::filesystem::path& folder)
                                "--rate=44100", "--channels=2", "--raw", file_.string()},
       log_);
   if (!parec_->started()) return ::testing::AssertionFailure() << "parec did not start";
+  // A file that is not there yet has no size, rather than the error's.
   const bool recording = WaitUntil(kServerStartLimit, [&] {
     std::error_code error;
-    return !parec_->Running() || std::filesystem::file_size(file_, error) >= kLead * sizeof(Frame);
+    const std::uintmax_t bytes = std::filesystem::file_size(file_, error);
+    return !parec_->Running() || (!error && bytes >= kLead * sizeof(Frame));
   });
   if (!recording || !parec_->Running()) {
     return ::testing::AssertionFailure() << "parec records nothing:\n" << LogTail(log_);
