@@ -1,0 +1,204 @@
+// Plays notes through the program's own PipeWire stream into a private
+// PipeWire server with a null sink, records the sink's monitor and compares
+// what was heard with the voices' sum. Needs no sound card and leaves the
+// machine's own sound setup alone: the server, its session bus, its sockets
+// and every configuration and state file live in a temporary home folder.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/default_output.h"
+#include "audio/openal_output.h"
+#include "audio/sound_device.h"
+#include "audio/voice_mix.h"
+#include "child_process.h"
+#include "private_pipewire_server.h"
+#include "server_limits.h"
+#include "session/note_commands.h"
+#include "sink_recording.h"
+#include "sound_server_start.h"
+#include "temp_folder.h"
+
+namespace vorix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// How many samples of the switched-on voices add up past 16 bits, where the
+// output has to saturate.
+std::size_t SamplesPastSixteenBits(const SoundDevice& device, const Patch& patch) {
+  std::vector<std::int32_t> sum(kVoiceBufferSamples, 0);
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    if (!patch.OscillatorOn(osc)) continue;
+    const std::span<const std::int16_t> samples = device.Voice(osc)->Samples();
+    for (std::size_t i = 0; i < samples.size() && i < sum.size(); ++i) sum[i] += samples[i];
+  }
+  return static_cast<std::size_t>(std::count_if(sum.begin(), sum.end(), [](std::int32_t s) {
+    return s > std::numeric_limits<std::int16_t>::max() ||
+           s < std::numeric_limits<std::int16_t>::min();
+  }));
+}
+
+class PipeWirePlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto missing = PrivatePipeWireServer::MissingProgram()) GTEST_SKIP() << *missing;
+    if (const auto missing = FirstMissing({"parec"})) {
+      GTEST_SKIP() << *missing << " is not installed; the playback test records the sink with it "
+                   << "(package pulseaudio-utils)";
+    }
+    ASSERT_TRUE(StartServer());
+    // OpenAL gets no backend at all (it knows none of that name), so that
+    // whatever reaches the sink came through the program's own stream and
+    // not through OpenAL into PipeWire's PulseAudio service. OpenAL reads
+    // this when it is first used, here.
+    ASSERT_EQ(::setenv("ALSOFT_DRIVERS", "none", 1), 0);
+    std::unique_ptr<AudioDevice> openAl;
+    ASSERT_FALSE(MakeOpenAlOutput()->OpenDefaultDevice(openAl)) << "OpenAL can still play here";
+  }
+
+  // The recorder goes before the server, and the server before the folder;
+  // the logs are shown once every process has written its last words.
+  void TearDown() override {
+    recording_.Stop();
+    server_.Stop();
+    if (!HasFailure()) return;
+    std::vector<fs::path> logs = server_.Logs();
+    logs.push_back(recording_.log());
+    for (const fs::path& log : logs) {
+      std::cerr << "----- " << log.filename().string() << " -----\n" << LogTail(log) << '\n';
+    }
+  }
+
+  // Every client here (pactl, parec and the program's own stream) finds
+  // this server only.
+  ::testing::AssertionResult StartServer() {
+    const SoundServerStart started = server_.Start();
+    if (!started) return ::testing::AssertionFailure() << started.reason;
+    return ::testing::AssertionSuccess();
+  }
+
+  TempFolder folder;
+  PrivatePipeWireServer server_{folder.path()};
+  SinkRecording recording_{folder.path()};
+};
+
+struct VoicesCase {
+  const char* name;
+  std::array<std::int16_t, kOscillatorCount> oscOn;
+};
+
+void PrintTo(const VoicesCase& voices, std::ostream* out) {
+  *out << voices.name;
+}
+
+class PipeWireVoicesTest : public PipeWirePlaybackTest,
+                           public ::testing::WithParamInterface<VoicesCase> {};
+
+// The voices are detuned against each other and shaped differently, so that
+// one started a period early or late, or dropped, changes the sum. The
+// second oscillator's fifth row, floor(tan(V(pi))), drives its voice to full
+// level near every pole of the tangent, where the voices add up past 16 bits
+// and the sum must saturate rather than wrap.
+TEST_P(PipeWireVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothChannels) {
+  ASSERT_TRUE(recording_.Start());
+
+  const auto output = MakeDefaultOutput();
+  SoundDevice device(*output);
+  Patch patch;
+  patch.oscOn = GetParam().oscOn;
+  patch.detune2 = 37;
+  patch.detune3 = 81;
+  patch.envelope = {0, 700, 300};
+  patch.rows[1][4].on = 1;
+  Sounds sounds;
+  sounds.noteLength = 30000;
+  ModFactors factors;
+  NoProgramView view;
+  const Status opened = device.Initialisesound();
+  ASSERT_TRUE(opened) << opened.message();
+  // OpenAL cannot play here, so a device that is heard is the program's own
+  // stream: the default output chose PipeWire.
+  ASSERT_FALSE(device.SoundIsOff());
+  ASSERT_TRUE(device.Connection()) << device.Connection().message();
+  const Status played = Generatesound(patch, sounds, factors, device, view);
+  ASSERT_TRUE(played) << played.message();
+  const std::vector<std::int16_t> expected = MixVoices(device, patch);
+  ASSERT_GT(SamplesPastSixteenBits(device, patch), 0u) << "the voices never saturate";
+
+  // 16-bit samples pass PipeWire's graph unchanged at the graph's own rate.
+  EXPECT_TRUE(recording_.Heard(expected, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, PipeWireVoicesTest,
+                         ::testing::Values(VoicesCase{"FirstAndSecond", {1, 1, 0}},
+                                           VoicesCase{"SecondAndThird", {0, 1, 1}},
+                                           VoicesCase{"AllThree", {1, 1, 1}}),
+                         [](const ::testing::TestParamInfo<VoicesCase>& voices) {
+                           return std::string(voices.param.name);
+                         });
+
+// The server goes while the program runs and comes back: the device tells
+// it is lost, with PipeWire's reason, the notes made meanwhile still save,
+// and the first note after the server is back opens a device that is heard
+// again. Each change is reported once.
+TEST_F(PipeWirePlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackIsHeard) {
+  const auto output = MakeDefaultOutput();
+  SoundDevice device(*output);
+  Patch patch;
+  Sounds sounds;
+  sounds.noteLength = 1000;
+  ModFactors factors;
+  NoProgramView view;
+  ASSERT_TRUE(device.Initialisesound());
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
+  ASSERT_TRUE(device.Connection());
+
+  server_.Stop();
+  // Only bounds a device that never notices; the stream notices on its own
+  // thread.
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] { return !device.Connection(); }))
+      << "the device did not notice that its server went";
+  EXPECT_THAT(device.Connection().message(), StartsWith("PipeWire"));
+  device.WatchOutput();
+  std::vector<OutputChange> changes = device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
+  EXPECT_EQ(changes[0].reason, device.Connection().message());
+
+  // Without a server the notes go to the silent stand-in and still save.
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
+  EXPECT_TRUE(device.SoundIsOff());
+  EXPECT_THAT(device.Connection().message(), HasSubstr("cannot open the sound output"));
+  EXPECT_TRUE(Savesound(patch, sounds, device, folder.path()));
+  EXPECT_TRUE(fs::exists(folder / "osc1.wav"));
+  EXPECT_TRUE(device.TakeOutputChanges().empty()) << "the loss was told twice";
+
+  ASSERT_TRUE(StartServer());
+  ASSERT_TRUE(recording_.Start());
+  const Status replayed = Playsound(patch, sounds, device, view);
+  ASSERT_TRUE(replayed) << replayed.message();
+  EXPECT_FALSE(device.SoundIsOff());
+  EXPECT_TRUE(device.Connection());
+  changes = device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+  EXPECT_TRUE(recording_.Heard(MixVoices(device, patch), 0));
+}
+
+}  // namespace
+}  // namespace vorix
