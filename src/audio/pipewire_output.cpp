@@ -3,9 +3,12 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,9 +24,9 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = kChannels * static_cast<int>(sizeof(std::int16_t));
-// How long opening waits for the server to take the stream: an answering
-// server does so within milliseconds.
-constexpr int kOpenWaitSeconds = 2;
+// How long opening waits for each answer of the server: one that answers at
+// all does so within milliseconds.
+constexpr std::int64_t kOpenWaitNanoseconds = 2'000'000'000;
 
 std::string ErrorText(int error) {
   return std::strerror(error < 0 ? -error : error);
@@ -139,16 +142,21 @@ class PwStream {
       return Failed("the stream does not connect", result);
     }
 
-    // Wait until the server has taken the stream, or refused it.
+    // Wait until the stream plays, so that a note right after the open
+    // starts at once; a stream the server took but has not linked to its
+    // sink yet is still a device, and plays once it is linked.
+    timespec deadline{};
+    pw_thread_loop_get_time(loop_, &deadline, kOpenWaitNanoseconds);
     while (true) {
       const char* error = nullptr;
       const pw_stream_state state = pw_stream_get_state(stream_, &error);
-      if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) break;
+      if (state == PW_STREAM_STATE_STREAMING) break;
       if (state == PW_STREAM_STATE_ERROR || lost_.load()) {
         return Status::Error("cannot open the sound output: PipeWire: " +
                              std::string(error != nullptr ? error : LossReason()));
       }
-      if (pw_thread_loop_timed_wait(loop_, kOpenWaitSeconds) != 0) {
+      if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
+        if (state == PW_STREAM_STATE_PAUSED) break;
         return Status::Error(
             "cannot open the sound output: PipeWire: the server did not take the stream");
       }
@@ -176,8 +184,10 @@ class PwStream {
     listedSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
 #pragma GCC diagnostic pop
     bool answered = true;
+    timespec deadline{};
+    pw_thread_loop_get_time(loop_, &deadline, kOpenWaitNanoseconds);
     while (!listed_ && !lost_.load()) {
-      if (pw_thread_loop_timed_wait(loop_, kOpenWaitSeconds) != 0) {
+      if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
         answered = false;
         break;
       }
@@ -259,10 +269,13 @@ class PwStream {
     if (buffer == nullptr) return;
     spa_data& out = buffer->buffer->datas[0];
     if (out.data != nullptr) {
-      std::uint32_t frames = out.maxsize / kFrameBytes;
-      if (buffer->requested != 0 && buffer->requested < frames) {
-        frames = static_cast<std::uint32_t>(buffer->requested);
-      }
+      // The server says how many frames this period takes; where it does not,
+      // one period of the stream's own size rather than the whole buffer,
+      // which would put the next note that much later.
+      const std::uint64_t wanted =
+          buffer->requested != 0 ? buffer->requested : std::uint64_t{kPipeWirePeriodFrames};
+      const auto frames =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, out.maxsize / kFrameBytes));
       self->mixer_.Mix({static_cast<std::int16_t*>(out.data), std::size_t{frames} * kChannels});
       out.chunk->offset = 0;
       out.chunk->stride = kFrameBytes;
