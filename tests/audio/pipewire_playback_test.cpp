@@ -21,6 +21,7 @@
 
 #include "audio/default_output.h"
 #include "audio/openal_output.h"
+#include "audio/pipewire_output.h"
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
@@ -198,6 +199,27 @@ TEST_F(PipeWirePlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackI
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
   EXPECT_TRUE(recording_.Heard(MixVoices(device, patch), 0));
+}
+
+// Where PipeWire runs without a sink (for screens and cameras only, beside a
+// PulseAudio server that plays the sound), a stream would play into
+// nothing: the PipeWire output does not open there, so the default output
+// goes on to OpenAL.
+TEST(PipeWireWithoutSinkTest, AServerWithNoAudioSinkIsNoSoundOutput) {
+  if (const auto missing = FirstMissing({"dbus-daemon", "pipewire"})) {
+    GTEST_SKIP() << *missing << " is not installed (packages pipewire and dbus-daemon)";
+  }
+  TempFolder home;
+  PrivatePipeWireServer server(home.path());
+  const SoundServerStart started = server.StartAlone();
+  ASSERT_TRUE(started) << started.reason;
+  std::unique_ptr<AudioDevice> device;
+
+  const Status opened = MakePipeWireOutput()->OpenDefaultDevice(device);
+
+  EXPECT_EQ(opened.message(),
+            "cannot open the sound output: PipeWire: the server has no audio output");
+  EXPECT_EQ(device, nullptr);
 }
 
 }  // namespace

@@ -75,21 +75,33 @@ std::vector<ChildProcess*> PrivatePipeWireServer::ServerProcesses() {
   return processes;
 }
 
-SoundServerStart PrivatePipeWireServer::Start() {
+std::filesystem::path PrivatePipeWireServer::Log(const char* program) const {
+  return home_ / (std::string(program) + ".log");
+}
+
+SoundServerStart PrivatePipeWireServer::Failed(const std::string& what, const char* logName) const {
+  return {false, what + "; " + logName + ".log ends:\n" + LogTail(Log(logName))};
+}
+
+SoundServerStart PrivatePipeWireServer::StartAlone() {
   Stop();
   SetEnvironment(Environment());
   for (const char* name : kServerSettings) ::unsetenv(name);
   if (SoundServerStart bus = StartBus(); !bus) return bus;
-
-  const auto log = [&](const char* program) { return home_ / (std::string(program) + ".log"); };
-  const auto failed = [&](const std::string& what, const char* logName) {
-    return SoundServerStart{false, what + "; " + logName + ".log ends:\n" + LogTail(log(logName))};
-  };
-  pipewire_.emplace(std::vector<std::string>{"pipewire"}, log("pipewire"));
+  pipewire_.emplace(std::vector<std::string>{"pipewire"}, Log("pipewire"));
   if (!WaitWhileRunning(ServerProcesses(),
                         [&] { return std::filesystem::exists(home_ / "pipewire-0"); })) {
-    return failed("pipewire did not come up", "pipewire");
+    return Failed("pipewire did not come up", "pipewire");
   }
+  return {true, ""};
+}
+
+SoundServerStart PrivatePipeWireServer::Start() {
+  if (SoundServerStart alone = StartAlone(); !alone) return alone;
+  const auto log = [&](const char* program) { return Log(program); };
+  const auto failed = [&](const std::string& what, const char* logName) {
+    return Failed(what, logName);
+  };
   sessionManager_.emplace(std::vector<std::string>{"wireplumber"}, log("wireplumber"));
   pulseService_.emplace(std::vector<std::string>{"pipewire-pulse"}, log("pipewire-pulse"));
   if (!WaitWhileRunning(ServerProcesses(), [&] {

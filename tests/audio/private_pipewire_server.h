@@ -30,6 +30,10 @@ class PrivatePipeWireServer {
   // bus unless it runs, then the server's three processes afresh, and waits
   // until the null sink is the default one.
   SoundServerStart Start();
+  // Starts pipewire only, without the session manager and the PulseAudio
+  // service: a server with no sink at all, as where PipeWire runs for
+  // screens and cameras only.
+  SoundServerStart StartAlone();
   // Why Start cannot work here, worded for a skipped test; nothing when every
   // program it runs is on PATH.
   static std::optional<std::string> MissingProgram();
@@ -44,6 +48,8 @@ class PrivatePipeWireServer {
 
  private:
   SoundServerStart StartBus();
+  std::filesystem::path Log(const char* program) const;
+  SoundServerStart Failed(const std::string& what, const char* logName) const;
   std::vector<ChildProcess*> ServerProcesses();
 
   std::filesystem::path home_;
