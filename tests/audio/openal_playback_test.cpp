@@ -18,6 +18,7 @@
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
+#include "lost_server_check.h"
 #include "private_sound_server.h"
 #include "server_limits.h"
 #include "session/note_commands.h"
@@ -111,49 +112,19 @@ TEST_F(OpenAlPlaybackTest, AVoiceOutlivingItsDeviceStillPlaysAndIsReleasedCleanl
   EXPECT_TRUE(newVoice->Stop());
 }
 
-// The sound server goes while the program runs and comes back: the device
-// tells it is lost, with OpenAL's reason, the notes made meanwhile still
-// save, and the first note after the server is back opens a device that is
-// heard again. Each change is reported once.
+// The server goes while the program runs and comes back.
 TEST_F(OpenAlPlaybackTest, ALostServerIsNoticedAndTheNoteAfterItCameBackOpensItAgain) {
-  const auto output = MakeDefaultOutput();
-  SoundDevice device(*output);
-  Patch patch;
-  Sounds sounds;
-  sounds.noteLength = 1000;
-  ModFactors factors;
-  NoProgramView view;
-  ASSERT_TRUE(device.Initialisesound());
-  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
-  ASSERT_TRUE(device.Connection());
-
-  server_.Stop();
-  // Only bounds a device that never notices; OpenAL notices on its own thread.
-  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] { return !device.Connection(); }))
-      << "the device did not notice that its server went";
-  EXPECT_THAT(device.Connection().message(), ::testing::StartsWith("OpenAL"));
-  device.WatchOutput();
-  std::vector<OutputChange> changes = device.TakeOutputChanges();
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
-  EXPECT_EQ(changes[0].reason, device.Connection().message());
-
-  // Without a server the notes go to the silent stand-in and still save.
-  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
-  EXPECT_TRUE(device.SoundIsOff());
-  EXPECT_THAT(device.Connection().message(), ::testing::HasSubstr("cannot open the sound output"));
-  EXPECT_TRUE(Savesound(patch, sounds, device, folder.path()));
-  EXPECT_TRUE(fs::exists(folder / "osc1.wav"));
-  EXPECT_TRUE(device.TakeOutputChanges().empty()) << "the loss was told twice";
-
-  const SoundServerStart restarted = server_.Start();
-  ASSERT_TRUE(restarted) << restarted.reason;
-  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
-  EXPECT_FALSE(device.SoundIsOff());
-  EXPECT_TRUE(device.Connection());
-  changes = device.TakeOutputChanges();
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+  CheckALostServerIsNoticedAndReopened({
+      .stop = [&] { server_.Stop(); },
+      .start = [&]() -> ::testing::AssertionResult {
+        const SoundServerStart restarted = server_.Start();
+        if (!restarted) return ::testing::AssertionFailure() << restarted.reason;
+        return ::testing::AssertionSuccess();
+      },
+      .reasonStart = "OpenAL",
+      .folder = folder.path(),
+      .heard = nullptr,
+  });
 }
 
 // Named outputs: the null sink is one of those OpenAL lists, it can be

@@ -25,6 +25,7 @@
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
+#include "lost_server_check.h"
 #include "private_pipewire_server.h"
 #include "server_limits.h"
 #include "session/note_commands.h"
@@ -153,52 +154,21 @@ INSTANTIATE_TEST_SUITE_P(Voices, PipeWireVoicesTest,
                            return std::string(voices.param.name);
                          });
 
-// The server goes while the program runs and comes back: the device tells
-// it is lost, with PipeWire's reason, the notes made meanwhile still save,
-// and the first note after the server is back opens a device that is heard
-// again. Each change is reported once.
+// The server goes while the program runs and comes back; the first note
+// after its return is heard whole.
 TEST_F(PipeWirePlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackIsHeard) {
-  const auto output = MakeDefaultOutput();
-  SoundDevice device(*output);
-  Patch patch;
-  Sounds sounds;
-  sounds.noteLength = 1000;
-  ModFactors factors;
-  NoProgramView view;
-  ASSERT_TRUE(device.Initialisesound());
-  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
-  ASSERT_TRUE(device.Connection());
-
-  server_.Stop();
-  // Only bounds a device that never notices; the stream notices on its own
-  // thread.
-  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] { return !device.Connection(); }))
-      << "the device did not notice that its server went";
-  EXPECT_THAT(device.Connection().message(), StartsWith("PipeWire"));
-  device.WatchOutput();
-  std::vector<OutputChange> changes = device.TakeOutputChanges();
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
-  EXPECT_EQ(changes[0].reason, device.Connection().message());
-
-  // Without a server the notes go to the silent stand-in and still save.
-  ASSERT_TRUE(Generatesound(patch, sounds, factors, device, view));
-  EXPECT_TRUE(device.SoundIsOff());
-  EXPECT_THAT(device.Connection().message(), HasSubstr("cannot open the sound output"));
-  EXPECT_TRUE(Savesound(patch, sounds, device, folder.path()));
-  EXPECT_TRUE(fs::exists(folder / "osc1.wav"));
-  EXPECT_TRUE(device.TakeOutputChanges().empty()) << "the loss was told twice";
-
-  ASSERT_TRUE(StartServer());
-  ASSERT_TRUE(recording_.Start());
-  const Status replayed = Playsound(patch, sounds, device, view);
-  ASSERT_TRUE(replayed) << replayed.message();
-  EXPECT_FALSE(device.SoundIsOff());
-  EXPECT_TRUE(device.Connection());
-  changes = device.TakeOutputChanges();
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
-  EXPECT_TRUE(recording_.Heard(MixVoices(device, patch), 0));
+  CheckALostServerIsNoticedAndReopened({
+      .stop = [&] { server_.Stop(); },
+      .start =
+          [&] {
+            if (::testing::AssertionResult started = StartServer(); !started) return started;
+            return recording_.Start();
+          },
+      .reasonStart = "PipeWire",
+      .folder = folder.path(),
+      .heard = [&](const SoundDevice& device,
+                   const Patch& patch) { return recording_.Heard(MixVoices(device, patch), 0); },
+  });
 }
 
 // Where PipeWire runs without a sink (for screens and cameras only, beside a
