@@ -183,10 +183,17 @@ rig_stop_server() {
   rig_server_pids=()
 }
 
+# How soon the recording passes on what the sink heard. On PulseAudio it
+# changes nothing of how vorix is played, so it is as short as the server
+# allows. PipeWire runs its whole graph in the shortest period any of its
+# clients asks for: a recorder asking for less than vorix's 256 frames
+# (5.8 ms) would make vorix's notes start sooner than they do without it.
+rig_record_latency_ms=2
+
 rig_start_server() {  # pulseaudio | pipewire
   case $1 in
-    pulseaudio) rig_start_pulseaudio ;;
-    pipewire) rig_start_pipewire ;;
+    pulseaudio) rig_record_latency_ms=2 && rig_start_pulseaudio ;;
+    pipewire) rig_record_latency_ms=6 && rig_start_pipewire ;;
     *) rig_fail "unknown sound server $1" ;;
   esac
 }
@@ -200,7 +207,7 @@ rig_start_recording() {  # NAME
   "$rig_timing" record "$rig_dir/$name.raw" "$rig_dir/$name.stamps" <"$rig_dir/monitor.fifo" &
   rig_pids+=($!)
   rig_recorder=$!
-  parec --latency-msec=2 -d null.monitor --format=s16le --rate=44100 --channels=2 --raw \
+  parec --latency-msec="$rig_record_latency_ms" -d null.monitor --format=s16le --rate=44100 --channels=2 --raw \
     >"$rig_dir/monitor.fifo" 2>"$rig_dir/parec.log" &
   rig_pids+=($!)
   rig_parec=$!
