@@ -1,7 +1,6 @@
 #include "audio/voice_mix.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 
 namespace vorix {
@@ -22,8 +21,7 @@ std::vector<std::int16_t> MixVoices(const SoundDevice& device, const Patch& patc
     for (const std::span<const std::int16_t>& samples : voices) {
       if (i < samples.size()) sum += samples[i];
     }
-    mix[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        sum, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    mix[i] = SaturatedSample(sum);
   }
   return mix;
 }

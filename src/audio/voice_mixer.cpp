@@ -1,9 +1,10 @@
 #include "audio/voice_mixer.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
+
+#include "audio/voice_mix.h"
 
 namespace vorix {
 
@@ -87,8 +88,7 @@ void VoiceMixer::Mix(std::span<std::int16_t> stereo) {
         sum += (*voice.samples)[voice.position++];
       }
     }
-    const auto sample = static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        sum, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    const std::int16_t sample = SaturatedSample(sum);
     stereo[2 * frame] = sample;
     stereo[2 * frame + 1] = sample;
   }
