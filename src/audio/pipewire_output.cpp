@@ -152,13 +152,11 @@ class PwStream {
       const pw_stream_state state = pw_stream_get_state(stream_, &error);
       if (state == PW_STREAM_STATE_STREAMING) break;
       if (state == PW_STREAM_STATE_ERROR || lost_.load()) {
-        return Status::Error("cannot open the sound output: PipeWire: " +
-                             std::string(error != nullptr ? error : LossReason()));
+        return OpenFailure(error != nullptr ? std::string(error) : LossReason());
       }
       if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
         if (state == PW_STREAM_STATE_PAUSED) break;
-        return Status::Error(
-            "cannot open the sound output: PipeWire: the server did not take the stream");
+        return OpenFailure("the server did not take the stream");
       }
     }
     return Status::Ok();
@@ -194,14 +192,12 @@ class PwStream {
     }
     spa_hook_remove(&registryListener);
     pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
-    if (lost_.load())
-      return Status::Error("cannot open the sound output: PipeWire: " + LossReason());
+    if (lost_.load()) return OpenFailure(LossReason());
     if (!answered) {
-      return Status::Error("cannot open the sound output: PipeWire: the server did not answer");
+      return OpenFailure("the server did not answer");
     }
     if (!sawAudioSink_) {
-      return Status::Error(
-          "cannot open the sound output: PipeWire: the server has no audio output");
+      return OpenFailure("the server has no audio output");
     }
     return Status::Ok();
   }
@@ -222,9 +218,11 @@ class PwStream {
     pw_thread_loop_signal(self->loop_, false);
   }
 
+  static Status OpenFailure(const std::string& why) {
+    return Status::Error("cannot open the sound output: PipeWire: " + why);
+  }
   static Status Failed(const char* what, int error) {
-    return Status::Error(std::string("cannot open the sound output: PipeWire: ") + what + " (" +
-                         ErrorText(error) + ")");
+    return OpenFailure(std::string(what) + " (" + ErrorText(error) + ")");
   }
 
   void Lose(std::string reason) {
