@@ -33,7 +33,7 @@ EnvironmentVariables PrivatePipeWireServer::Environment() const {
 std::vector<std::filesystem::path> PrivatePipeWireServer::Logs() const {
   std::vector<std::filesystem::path> logs;
   for (const char* name : {"dbus-daemon", "pipewire", "wireplumber", "pipewire-pulse", "queries"}) {
-    logs.push_back(home_ / (std::string(name) + ".log"));
+    logs.push_back(Log(name));
   }
   return logs;
 }
@@ -58,11 +58,11 @@ SoundServerStart PrivatePipeWireServer::StartBus() {
                              "</busconfig>\n";
   bus_.emplace(std::vector<std::string>{"dbus-daemon", "--config-file=" + settings.string(),
                                         "--nofork", "--nopidfile"},
-               home_ / "dbus-daemon.log");
+               Log("dbus-daemon"));
   if (!bus_->started()) return {false, "dbus-daemon did not start"};
   if (!WaitWhileRunning({&*bus_}, [&] { return std::filesystem::exists(socket); })) {
     return {false, "the private session bus did not come up; dbus-daemon said:\n" +
-                       LogTail(home_ / "dbus-daemon.log")};
+                       LogTail(Log("dbus-daemon"))};
   }
   return {true, ""};
 }
@@ -98,33 +98,29 @@ SoundServerStart PrivatePipeWireServer::StartAlone() {
 
 SoundServerStart PrivatePipeWireServer::Start() {
   if (SoundServerStart alone = StartAlone(); !alone) return alone;
-  const auto log = [&](const char* program) { return Log(program); };
-  const auto failed = [&](const std::string& what, const char* logName) {
-    return Failed(what, logName);
-  };
-  sessionManager_.emplace(std::vector<std::string>{"wireplumber"}, log("wireplumber"));
-  pulseService_.emplace(std::vector<std::string>{"pipewire-pulse"}, log("pipewire-pulse"));
+  sessionManager_.emplace(std::vector<std::string>{"wireplumber"}, Log("wireplumber"));
+  pulseService_.emplace(std::vector<std::string>{"pipewire-pulse"}, Log("pipewire-pulse"));
   if (!WaitWhileRunning(ServerProcesses(), [&] {
-        return Succeeds({"pactl", "info"}, log("queries"));
+        return Succeeds({"pactl", "info"}, Log("queries"));
       })) {
-    return failed("PipeWire's PulseAudio service did not come up", "pipewire-pulse");
+    return Failed("PipeWire's PulseAudio service did not come up", "pipewire-pulse");
   }
   // The graph runs at the notes' rate, or what the sink hears is resampled.
   if (!Succeeds({"pw-metadata", "-n", "settings", "0", "clock.force-rate", "44100"},
-                log("queries"))) {
-    return failed("the graph's rate could not be set", "queries");
+                Log("queries"))) {
+    return Failed("the graph's rate could not be set", "queries");
   }
   if (!Succeeds({"pactl", "load-module", "module-null-sink", "sink_name=null", "format=s16le",
                  "rate=44100", "channels=2"},
-                log("queries"))) {
-    return failed("no null sink could be made", "queries");
+                Log("queries"))) {
+    return Failed("no null sink could be made", "queries");
   }
   // Refused until the sink is there; streams that connect afterwards, the
   // program's among them, are linked to it.
   if (!WaitWhileRunning(ServerProcesses(), [&] {
-        return Succeeds({"pactl", "set-default-sink", "null"}, log("queries"));
+        return Succeeds({"pactl", "set-default-sink", "null"}, Log("queries"));
       })) {
-    return failed("the null sink did not become the default one", "wireplumber");
+    return Failed("the null sink did not become the default one", "wireplumber");
   }
   return {true, ""};
 }
