@@ -29,6 +29,7 @@
 #include "child_process.h"
 #include "preset_lines.h"
 #include "private_sound_server.h"
+#include "server_limits.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
@@ -42,14 +43,12 @@ using Args = std::vector<std::string>;
 // Each limit only bounds a hang; no step is timed against it. Together
 // they stay well inside the test's CTest timeout, so the children are always
 // ended here rather than left behind by a killed test.
-constexpr auto kServerStartLimit = 20s;
 constexpr auto kWindowLimit = 30s;
 constexpr auto kToolLimit = 20s;
 constexpr auto kListLimit = 5s;
 constexpr auto kFileLimit = 20s;
 constexpr auto kRenderLimit = 30s;
 constexpr auto kExitLimit = 20s;
-constexpr auto kPollInterval = 20ms;
 
 // The main window and the buttons used here, in twips as the program lays
 // them out.
@@ -69,16 +68,6 @@ constexpr const char* kSaveQuestionTitle = "^this will save as \\.wav$";
 constexpr const char* kExitQuestionTitle = "^Quit$";
 constexpr const char* kSavePresetTitle = "^Save Preset$";
 constexpr const char* kOpenPresetTitle = "^Open Preset$";
-
-template <typename Done>
-bool WaitUntil(Clock::duration limit, Done done) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
 
 // The first line of the output that is a whole number: xdotool's window id.
 inline std::optional<std::string> WindowId(const std::string& output) {

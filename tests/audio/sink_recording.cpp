@@ -53,7 +53,7 @@ SinkRecording::SinkRecording(const std::filesystem::path& folder)
 }
 
 void SinkRecording::Stop() {
-  if (parec_) parec_->Stop(SIGINT, std::chrono::seconds(5));
+  if (parec_) parec_->Stop(SIGINT, kServerStopGrace);
 }
 
 std::vector<Frame> SinkRecording::Frames() const {

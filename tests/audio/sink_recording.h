@@ -11,6 +11,8 @@
 
 #include "child_process.h"
 
+#include "server_limits.h"
+
 namespace vorix {
 
 // One frame of the null sink's monitor as it is recorded: 16-bit stereo.
@@ -18,18 +20,6 @@ struct Frame {
   std::int16_t left;
   std::int16_t right;
 };
-
-// Polls until `done` holds or the limit passes; the limit only bounds a hung
-// server or recorder, it is not part of what is measured.
-template <typename Done>
-bool WaitUntil(std::chrono::steady_clock::duration limit, Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // parec's recording of the null sink's monitor ("null.monitor"), raw 16-bit
 // stereo at 44100 samples a second, from the PulseAudio server the

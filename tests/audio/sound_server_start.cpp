@@ -2,10 +2,8 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "server_limits.h"
 
@@ -44,13 +42,8 @@ bool WaitWhileRunning(const std::vector<ChildProcess*>& servers,
     }
     return true;
   };
-  const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
-  while (running()) {
-    if (ready()) return running();
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(kServerPollInterval);
-  }
-  return false;
+  // A server that has stopped is not asked whether it is ready.
+  return WaitUntil(kServerStartLimit, [&] { return !running() || ready(); }) && running();
 }
 
 bool Succeeds(const std::vector<std::string>& argv, const std::filesystem::path& log) {
