@@ -109,12 +109,10 @@ class VorixProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     started_ = Clock::now();
-    for (const char* program : {"Xvfb", "xdotool", "pulseaudio", "pactl"}) {
-      if (!FoundOnPath(program)) {
-        GTEST_SKIP() << program << " is not installed; the smoke test needs an X server "
-                     << "without a screen, xdotool and PulseAudio (packages xvfb, xdotool, "
-                     << "pulseaudio and pulseaudio-utils)";
-      }
+    if (const auto missing = FirstMissing({"Xvfb", "xdotool", "pulseaudio", "pactl"})) {
+      GTEST_SKIP() << *missing << " is not installed; the smoke test needs an X server "
+                   << "without a screen, xdotool and PulseAudio (packages xvfb, xdotool, "
+                   << "pulseaudio and pulseaudio-utils)";
     }
     fs::create_directory(workDir());
     fs::create_directory(referenceDir());

@@ -7,8 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,31 +22,24 @@
 #include "session/note_commands.h"
 #include "sink_recording.h"
 #include "temp_folder.h"
+#include "wav_reading.h"
 
 namespace vorix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-std::string ReadLog(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class OpenAlPlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"pulseaudio", "pactl", "parec"}) {
-      if (!FoundOnPath(program)) {
-        GTEST_SKIP() << program << " is not installed; the playback test needs PulseAudio "
-                     << "(pulseaudio and pulseaudio-utils)";
-      }
+    if (const auto missing = FirstMissing({"pulseaudio", "pactl", "parec"})) {
+      GTEST_SKIP() << *missing << " is not installed; the playback test needs PulseAudio "
+                   << "(pulseaudio and pulseaudio-utils)";
     }
     // Every client here (pactl, parec and OpenAL itself) finds this server
     // and these settings only; OpenAL reads them when it is first used.
     const SoundServerStart started = server_.Start();
-    ASSERT_TRUE(started) << started.reason << ":\n" << ReadLog(server_.serverLog());
+    ASSERT_TRUE(started) << started.reason << ":\n" << testing::ReadBytes(server_.serverLog());
   }
 
   // The recorder goes before the server, and the server before the folder.

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "server_limits.h"
 #include "sound_server_start.h"
+#include "wav_reading.h"
 
 namespace vorix {
 namespace {
@@ -57,8 +56,7 @@ void SinkRecording::Stop() {
 }
 
 std::vector<Frame> SinkRecording::Frames() const {
-  std::ifstream in(file_, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = testing::ReadBytes(file_);
   std::vector<Frame> frames(bytes.size() / sizeof(Frame));
   std::copy_n(bytes.data(), frames.size() * sizeof(Frame), reinterpret_cast<char*>(frames.data()));
   return frames;

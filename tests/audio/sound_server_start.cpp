@@ -2,10 +2,8 @@
 
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "server_limits.h"
+#include "wav_reading.h"
 
 namespace vorix {
 
@@ -51,10 +49,7 @@ bool Succeeds(const std::vector<std::string>& argv, const std::filesystem::path&
 }
 
 std::string LogTail(const std::filesystem::path& log) {
-  std::ifstream in(log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
+  const std::string all = testing::ReadBytes(log);
   constexpr std::size_t kShown = 600;
   return all.size() <= kShown ? all : all.substr(all.size() - kShown);
 }
