@@ -83,7 +83,6 @@ class GraphicalButton final : public QPushButton {
  public:
   GraphicalButton(const QColor& colour, QWidget* parent);
 
-  QColor Colour() const { return colour_; }
   // Where the caption or picture is drawn: inside the raised edge.
   QRect ContentsRect() const;
 

@@ -21,8 +21,8 @@ using colours::kDarkGreen;
 using colours::kDarkGrey;
 using colours::kLightGrey;
 using colours::kOrange;
-// Highlights seen only in the pictures.
-const QColor kWhite{255, 255, 255};
+using colours::kWhite;
+// A highlight seen only in the pictures.
 const QColor kPaleOrange{255, 192, 112};
 
 constexpr int kToolbarSide = 20;
