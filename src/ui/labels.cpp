@@ -130,12 +130,4 @@ TextLabel* MakeLabel(QWidget* parent, const QString& objectName, const QRect& pl
   return label;
 }
 
-void SetLabelText(QLabel& label, const QString& text) {
-  if (auto* fitted = qobject_cast<TextLabel*>(&label)) {
-    fitted->SetText(text);
-  } else {
-    label.setText(text);
-  }
-}
-
 }  // namespace vorix

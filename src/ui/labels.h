@@ -60,7 +60,4 @@ class TextLabel final : public QLabel {
 TextLabel* MakeLabel(QWidget* parent, const QString& objectName, const QRect& place,
                      const QString& text, const LabelLook& look);
 
-// Changes a label's text; a TextLabel fits it.
-void SetLabelText(QLabel& label, const QString& text);
-
 }  // namespace vorix

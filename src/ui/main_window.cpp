@@ -141,7 +141,7 @@ void MainWindow::CreateLabels() {
     if (label.style == LabelStyle::KeyboardActive) Lblkeys = made;
   }
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    Lblos1[osc] = findChild<QLabel*>(QStringLiteral("Lblos1(%1)").arg(osc));
+    Lblos1[osc] = findChild<TextLabel*>(QStringLiteral("Lblos1(%1)").arg(osc));
   }
 }
 
@@ -357,7 +357,7 @@ void MainWindow::HideForExit() {
 void MainWindow::ShowTones(const OscTones& tones) {
   const auto texts = ShowTonesText(tones);
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    SetLabelText(*Lblos1[osc], QString::fromStdString(texts[osc]));
+    Lblos1[osc]->SetText(QString::fromStdString(texts[osc]));
   }
 }
 

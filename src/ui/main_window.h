@@ -24,6 +24,7 @@ namespace vorix {
 
 class HelpDialog;
 class OscillatorPanel;
+class TextLabel;
 class NotePicture;
 
 // The main window: the command buttons, oscillator 1's rows, the controls
@@ -126,7 +127,7 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   QWidget* cmdSavWav = nullptr;
   QWidget* Command1 = nullptr;
   QLabel* Lblkeys = nullptr;
-  std::array<QLabel*, kOscillatorCount> Lblos1{};
+  std::array<TextLabel*, kOscillatorCount> Lblos1{};
   NotePicture* Picture1 = nullptr;
   QWidget* picProg = nullptr;
   QMenu* contextMenu_ = nullptr;
