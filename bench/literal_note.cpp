@@ -11,14 +11,8 @@
 
 int main(int argc, char** argv) {
   const bool varied = argc > 1 && std::strcmp(argv[1], "varied") == 0;
-  vorix::Patch patch;
-  if (varied) {
-    patch = vorix::testing::AllRowsOn();
-  } else {
-    for (auto& rows : patch.rows) {
-      for (vorix::ModRow& row : rows) row.on = 1;
-    }
-  }
+  const vorix::Patch patch =
+      varied ? vorix::testing::AllRowsOn() : vorix::testing::EveryRowAtStartValues();
   auto sounds = std::make_unique<vorix::Sounds>();
   sounds->noteLength = 44100;
   vorix::ModFactors factors;

@@ -16,14 +16,6 @@
 namespace vorix {
 namespace {
 
-Patch EveryRowOn() {
-  Patch patch;
-  for (auto& rows : patch.rows) {
-    for (ModRow& row : rows) row.on = 1;
-  }
-  return patch;
-}
-
 template <typename Render>
 void FullLengthNote(benchmark::State& state, const Patch& patch, const Render& render) {
   auto sounds = std::make_unique<Sounds>();
@@ -69,7 +61,7 @@ void Register(const char* name, const Patch& patch) {
 
 int main(int argc, char** argv) {
   vorix::Register("EveryRowVaried", vorix::testing::AllRowsOn());
-  vorix::Register("EveryRowAtStartValues", vorix::EveryRowOn());
+  vorix::Register("EveryRowAtStartValues", vorix::testing::EveryRowAtStartValues());
   vorix::Register("EveryRowOff", vorix::Patch{});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

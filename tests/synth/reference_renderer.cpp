@@ -95,6 +95,14 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, ModFactors& m) {
   }
 }
 
+Patch EveryRowAtStartValues() {
+  Patch patch;
+  for (auto& rows : patch.rows) {
+    for (ModRow& row : rows) row.on = 1;
+  }
+  return patch;
+}
+
 Patch AllRowsOn() {
   Patch patch;
   patch.envelope = {200, 900, 1500};

@@ -14,4 +14,8 @@ void ReferenceRenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors
 // the rows, and three different envelopes.
 Patch AllRowsOn();
 
+// Every row of every oscillator on at its start values (Multiply and Divide
+// 2), as a user switching them on gets them.
+Patch EveryRowAtStartValues();
+
 }  // namespace vorix::testing

@@ -38,19 +38,11 @@ Patch WithRows(std::initializer_list<std::tuple<int, int, int, int>> rows) {
   return patch;
 }
 
-Patch EveryRowAtItsStartValues() {
-  Patch patch;
-  for (auto& rows : patch.rows) {
-    for (ModRow& row : rows) row.on = 1;
-  }
-  return patch;
-}
-
 std::vector<NoteCase> Cases() {
   return {
       {"start_up", Patch{}, {98, 98, 98}},
-      {"every_row_at_start_values", EveryRowAtItsStartValues(), {98, 98, 98}},
-      {"every_row_at_start_values_detuned", EveryRowAtItsStartValues(), {146, 0, -24}},
+      {"every_row_at_start_values", testing::EveryRowAtStartValues(), {98, 98, 98}},
+      {"every_row_at_start_values_detuned", testing::EveryRowAtStartValues(), {146, 0, -24}},
       {"every_row_varied", testing::AllRowsOn(), {277, 107, 447}},
       {"random_row_alone", WithRows({{1, 2, 3, 5}}), {164, 150, 180}},
       // V(2 pi) with M = D = 2 is T1 itself.
