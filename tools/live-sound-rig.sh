@@ -1,9 +1,9 @@
 # shellcheck shell=bash
-# Sourced by tools/measure-key-latency and tools/check-sound-under-load: a
-# private X server, a private sound server (PulseAudio, or PipeWire with its
-# PulseAudio service and WirePlumber on a private session bus) with a null
-# sink named "null", the vorix program in a working folder of its own, and a
-# recording of the sink's monitor. Nothing of the machine's own display or
+# Sourced by tools/measure-key-latency, tools/check-sound-under-load and
+# tools/check-sound-server-restart: a private X server, a private sound
+# server (PulseAudio, or PipeWire with its PulseAudio service and WirePlumber
+# on a private session bus) with a null sink named "null", the vorix program
+# in a working folder of its own, and a recording of the sink's monitor. Nothing of the machine's own display or
 # sound setup is used: every socket, configuration and log lives in one
 # temporary folder, and every process started here is ended by its id.
 #
@@ -298,3 +298,22 @@ rig_unload() {
   rig_load_pids=()
 }
 rig_load_pids=()
+
+# The servers a script runs on: those named on its command line, or both.
+rig_servers() {  # [pulseaudio|pipewire]...
+  servers=("$@")
+  [ ${#servers[@]} -gt 0 ] || servers=(pulseaudio pipewire)
+}
+
+# Everything a script needs before its first note: the programs checked, a
+# fresh folder, the X server, the sound server and vorix with its window.
+rig_up() {  # pulseaudio | pipewire
+  local need=(Xvfb xdotool pactl parec)
+  [ "$1" = pipewire ] && need+=(pipewire pipewire-pulse wireplumber pw-metadata dbus-daemon)
+  [ "$1" = pulseaudio ] && need+=(pulseaudio)
+  rig_need "${need[@]}"
+  rig_begin
+  rig_start_x
+  rig_start_server "$1"
+  rig_start_vorix
+}
