@@ -22,12 +22,12 @@ struct CallLog {
 
   std::vector<RecordedCall> calls;
   std::vector<FailureRule> rules;
-  // Devices opened before this count are lost; the server is away while
-  // serverAway holds its reason.
+  // Devices opened before this count are lost, for lossReason; while the
+  // server is away, nothing opens.
   int devicesOpened = 0;
   int lostBefore = 0;
   std::string lossReason;
-  std::optional<std::string> serverAway;
+  bool serverAway = false;
   std::vector<ActionRule> actions;
   int nextSerial = 0;
 
@@ -174,7 +174,7 @@ RecordingOutput::~RecordingOutput() = default;
 Status RecordingOutput::OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) {
   if (log_->serverAway) {
     log_->calls.push_back({.name = "OpenDefaultDevice", .failed = true});
-    return Status::Error(*log_->serverAway);
+    return Status::Error("no sound server: " + log_->lossReason);
   }
   if (Status status = log_->Record({.name = "OpenDefaultDevice"}); !status) return status;
   device = std::make_unique<RecordingDevice>(log_);
@@ -195,12 +195,12 @@ void RecordingOutput::Note(std::string event) {
 
 void RecordingOutput::LoseServer(std::string reason) {
   log_->lostBefore = log_->devicesOpened;
-  log_->serverAway = "no sound server: " + reason;
+  log_->serverAway = true;
   log_->lossReason = std::move(reason);
 }
 
 void RecordingOutput::BringServerBack() {
-  log_->serverAway.reset();
+  log_->serverAway = false;
 }
 
 const std::vector<RecordedCall>& RecordingOutput::Calls() const {
