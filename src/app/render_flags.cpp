@@ -266,10 +266,7 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
     if (!arg.starts_with("--")) {
       return Error("unexpected argument '" + std::string(arg) + "' (see --help)");
     }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    auto [name, value] = SplitOption(arg);
 
     if (name == "--help") {
       if (value) return Error("--help takes no value");

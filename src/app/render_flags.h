@@ -5,16 +5,12 @@
 #include <string_view>
 #include <variant>
 
+#include "app/command_line.h"
 #include "app/render_request.h"
 
 namespace vorix {
 
 struct HelpRequest {};
-
-// What is wrong with a command line, as one line without the program's name.
-struct UsageError {
-  std::string message;
-};
 
 using ParsedCommandLine = std::variant<RenderRequest, HelpRequest, UsageError>;
 

@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
   // display.
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const vorix::ParsedVorixCommandLine parsed = vorix::ParseVorixArguments(args);
-  if (const auto* error = std::get_if<vorix::VorixUsageError>(&parsed)) {
+  if (const auto* error = std::get_if<vorix::UsageError>(&parsed)) {
     Say(error->message);
     return kExitUsage;
   }

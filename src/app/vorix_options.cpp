@@ -68,7 +68,7 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
-VorixUsageError Error(std::string message) {
+UsageError Error(std::string message) {
   return {std::move(message)};
 }
 
@@ -92,10 +92,7 @@ ParsedVorixCommandLine ParseVorixArguments(std::span<const std::string_view> arg
       onlyFiles = true;
       continue;
     }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    std::optional<std::string_view> value;
-    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    auto [name, value] = SplitOption(arg);
 
     const Option* option = FindOption(name);
     if (option == nullptr) return Error("unknown option " + std::string(name));

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/command_line.h"
+
 namespace vorix {
 
 // What vorix's command line asks for.
@@ -34,12 +36,7 @@ struct VorixOptions {
   std::vector<std::filesystem::path> presetFiles;
 };
 
-// What is wrong with a command line, as one line without the program's name.
-struct VorixUsageError {
-  std::string message;
-};
-
-using ParsedVorixCommandLine = std::variant<VorixOptions, VorixUsageError>;
+using ParsedVorixCommandLine = std::variant<VorixOptions, UsageError>;
 
 // Reads the arguments after the program's name.
 ParsedVorixCommandLine ParseVorixArguments(std::span<const std::string_view> args);

@@ -47,7 +47,7 @@ TEST(VorixOptions, EachOptionSetsWhatItNames) {
     SCOPED_TRACE(Describe(c.args));
     const ParsedVorixCommandLine parsed = Parse(c.args);
     const auto* options = std::get_if<VorixOptions>(&parsed);
-    ASSERT_NE(options, nullptr) << std::get<VorixUsageError>(parsed).message;
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
     EXPECT_EQ(options->midi, c.midi);
     EXPECT_EQ(options->midiInput, c.midiInput);
     EXPECT_EQ(options->listMidiInputs, c.listMidiInputs);
@@ -69,7 +69,7 @@ TEST(VorixOptions, TheSoundOutputIsTheDefaultOrTheOneNamed) {
     SCOPED_TRACE(Describe(c.args));
     const ParsedVorixCommandLine parsed = Parse(c.args);
     const auto* options = std::get_if<VorixOptions>(&parsed);
-    ASSERT_NE(options, nullptr) << std::get<VorixUsageError>(parsed).message;
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
     EXPECT_EQ(options->output, c.output);
     EXPECT_EQ(options->listOutputs, c.listOutputs);
   }
@@ -95,7 +95,7 @@ TEST(VorixOptions, NamesThatAreNotOptionsArePresetFilesInTheirOrder) {
     SCOPED_TRACE(Describe(c.args));
     const ParsedVorixCommandLine parsed = Parse(c.args);
     const auto* options = std::get_if<VorixOptions>(&parsed);
-    ASSERT_NE(options, nullptr) << std::get<VorixUsageError>(parsed).message;
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
     EXPECT_EQ(options->presetFiles, c.files);
     EXPECT_EQ(options->help, c.help);
     EXPECT_EQ(options->version, c.version);
@@ -132,7 +132,7 @@ TEST(VorixOptions, ABadCommandLineIsToldInOneLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args));
     const ParsedVorixCommandLine parsed = Parse(c.args);
-    const auto* error = std::get_if<VorixUsageError>(&parsed);
+    const auto* error = std::get_if<UsageError>(&parsed);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message, c.message);
   }
