@@ -59,7 +59,7 @@ Status PresetControlValues(const PresetRecord& record, ControlValues& values) {
     const PresetElement& element = Element(record, id);
     if (info.kind == ControlKind::CheckBox) {
       const std::optional<std::int16_t> value = ToInt16(element);
-      if (!value || *value < info.minimum || *value > info.maximum) {
+      if (!value || !info.Holds(*value)) {
         return Status::Error(ElementName(id) + " is " + ElementText(element) +
                              ", but a switch takes " + std::to_string(info.minimum) + ", 1 or " +
                              std::to_string(info.maximum));

@@ -140,7 +140,7 @@ Status Session::PlayMidiNote(int note) {
 
 Status Session::PlayPitch(int pitch) {
   const SettingInfo& tone = kSettings[kToneSetting];
-  if (pitch < tone.minimum || pitch > tone.maximum) {
+  if (!tone.Holds(pitch)) {
     return Status::Error("There is no note at " + std::to_string(pitch) +
                          " Hz: the tone runs from " + std::to_string(tone.minimum) + " to " +
                          std::to_string(tone.maximum) + " Hz");

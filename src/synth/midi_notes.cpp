@@ -25,8 +25,7 @@ std::optional<int> MidiNotePitch(int note) {
   // A0, at exactly 27.5 Hz, is the one note half way between two whole
   // hertz; it goes up, to 28.
   const auto pitch = static_cast<int>(std::lround(hertz));
-  const SettingInfo& tone = kSettings[kToneSetting];
-  if (pitch < tone.minimum || pitch > tone.maximum) return std::nullopt;
+  if (!kSettings[kToneSetting].Holds(pitch)) return std::nullopt;
   return pitch;
 }
 

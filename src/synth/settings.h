@@ -48,6 +48,9 @@ struct SettingInfo {
   int createdWith;   // value of a freshly created control
   int startValue;    // value once the main window has finished starting up
   int filePosition;  // 1..46 in a preset file; 0 where the file does not carry it
+
+  // Whether the control can be set to the value.
+  constexpr bool Holds(int value) const { return value >= minimum && value <= maximum; }
 };
 
 // Settings are numbered in the order of the preset record: row switches of
