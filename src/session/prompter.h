@@ -23,6 +23,9 @@ struct Notice {
   std::string text;
 };
 
+// What a status notice is about: one notice stands for each at a time.
+enum class StatusTopic { SoundOutput, MidiInput };
+
 // How the file dialog is set when it is shown. Open accepts an existing file
 // only; Save takes any name in an existing folder. A name typed without an
 // extension gets the default suffix. The dialog starts from fileName; without
@@ -45,6 +48,13 @@ class Prompter {
 
   virtual Answer Ask(const Question& question) = 0;
   virtual void Tell(const Notice& notice) = 0;
+  // How something outside the program stands now (the sound output, MIDI
+  // input): it replaces the last status notice of its topic, and a notice
+  // with an empty text takes it away. Until a prompter shows these apart
+  // from its messages, they are told as one.
+  virtual void ShowStatus([[maybe_unused]] StatusTopic topic, const Notice& notice) {
+    if (!notice.text.empty()) Tell(notice);
+  }
   // The full path of the file chosen, or nothing when the user cancels.
   // Replacing an existing file is not confirmed here.
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;

@@ -198,6 +198,12 @@ void Session::Notify(NoticeKind kind, const std::string& title, const std::strin
   errors_ << "vorix: " << text << std::endl;
 }
 
+void Session::TellStatus(StatusTopic topic, NoticeKind kind, const std::string& title,
+                         const std::string& text) {
+  if (!text.empty()) errors_ << "vorix: " << text << std::endl;
+  prompter_.ShowStatus(topic, {kind, title, text});
+}
+
 void Session::Tell(const std::string& command, const Status& status) {
   if (status) return;
   Notify(NoticeKind::Warning, command, status.message());

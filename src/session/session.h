@@ -123,6 +123,11 @@ class Session {
   // Once the window is up: tells the user, once per run, when no real sound
   // output could be opened, so that notes cannot be heard, and why.
   void TellAboutSoundOutput();
+  // How a topic stands now, in the window's status notice of that topic
+  // (replacing the last one; an empty text takes it away) and, when there is
+  // a text, on the error stream at once.
+  void TellStatus(StatusTopic topic, NoticeKind kind, const std::string& title,
+                  const std::string& text);
   // Looks whether the sound output has been lost since the last look, and
   // tells the user when it has; for a window to call now and then, so that
   // a loss is told when it happens rather than at the next note. The sound
