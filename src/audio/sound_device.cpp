@@ -96,6 +96,9 @@ Status SoundDevice::Connection() const {
 }
 
 void SoundDevice::NoteWhetherHeard() {
+  if (std::string latency = device_->TakeLatencyChange(); !latency.empty()) {
+    changes_.push_back({OutputChange::Kind::Latency, std::move(latency)});
+  }
   const Status connection = device_->Connection();
   const bool heard = connection && !device_->IsSilent();
   if (heard_ && *heard_ && !heard) {

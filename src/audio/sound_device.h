@@ -16,9 +16,11 @@ namespace vorix {
 
 // A change in whether the notes played are heard, for the user to be told.
 struct OutputChange {
-  enum class Kind { Lost, Back };
+  // Latency: the output took more buffering, which only the error stream
+  // hears of.
+  enum class Kind { Lost, Back, Latency };
   Kind kind;
-  std::string reason;  // why it was lost; empty for Back
+  std::string reason;  // why it was lost, or the new buffering; empty for Back
 };
 
 // The program's one sound device and its three voice buffers, indexed 0..2

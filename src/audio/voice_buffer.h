@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "synth/sample_rate.h"
 #include "synth/status.h"
@@ -94,6 +95,10 @@ class AudioDevice {
   // one standing in for an output that could not be opened. Asking costs
   // next to nothing and changes nothing.
   virtual Status Connection() const { return Status::Ok(); }
+  // An output that adapts its buffering to the machine: what it took since
+  // the last call, in words with the new figure, for the error stream; empty
+  // when the buffering stayed as it was.
+  virtual std::string TakeLatencyChange() { return {}; }
 };
 
 // The platform's sound output: opens the default output device.

@@ -237,6 +237,10 @@ void Session::WatchSoundOutput() {
 
 void Session::TellOutputChanges() {
   for (const OutputChange& change : device_.TakeOutputChanges()) {
+    if (change.kind == OutputChange::Kind::Latency) {
+      errors_ << "vorix: " << change.reason << std::endl;
+      continue;
+    }
     const bool lost = change.kind == OutputChange::Kind::Lost;
     const std::string text =
         lost ? "The sound output was lost (" + change.reason +
