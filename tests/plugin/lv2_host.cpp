@@ -38,6 +38,13 @@ LV2_URID Lv2World::Urid(std::string_view uri) {
   return static_cast<LV2_URID>(uris_.size());
 }
 
+std::string Lv2World::FileUri(const std::string& path) const {
+  LilvNode* node = lilv_new_file_uri(world_, nullptr, path.c_str());
+  std::string uri = lilv_node_as_uri(node);
+  lilv_node_free(node);
+  return uri;
+}
+
 LV2_URID Lv2World::MapUri(LV2_URID_Map_Handle handle, const char* uri) {
   return static_cast<Lv2World*>(handle)->Urid(uri);
 }

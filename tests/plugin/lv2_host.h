@@ -37,6 +37,8 @@ class Lv2World {
   LV2_URID_Map* Map() { return &map_; }
   LV2_URID_Unmap* Unmap() { return &unmap_; }
   LV2_URID Urid(std::string_view uri);
+  // The URI of a file, as lilv spells it.
+  std::string FileUri(const std::string& path) const;
 
  private:
   static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* uri);
