@@ -132,7 +132,9 @@ std::vector<float> Lv2Instance::Play(std::int64_t frames, const std::vector<Midi
       bytes[2] = message.data2;
       sequence->atom.size += lv2_atom_pad_size(sizeof(LV2_Atom_Event) + 3);
     }
+    if (beforeRun_ != nullptr) beforeRun_();
     lilv_instance_run(instance_, size);
+    if (afterRun_ != nullptr) afterRun_();
     played.insert(played.end(), out_.begin(), out_.begin() + size);
     at += size;
   }

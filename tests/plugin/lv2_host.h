@@ -71,6 +71,12 @@ class Lv2Instance {
   std::vector<float> Play(std::int64_t frames, const std::vector<MidiAt>& messages,
                           const std::vector<std::uint32_t>& blocks);
 
+  // Called right before and after each run() of the instance.
+  void SetRunHooks(void (*before)(), void (*after)()) {
+    beforeRun_ = before;
+    afterRun_ = after;
+  }
+
   // The instance's state as lilv saves it with a song, and restored from it.
   std::string SavedState();
   void RestoreState(const std::string& saved);
@@ -89,6 +95,8 @@ class Lv2Instance {
   std::map<std::string, std::uint32_t, std::less<>> portOf_;
   std::vector<std::uint64_t> sequence_;  // the MIDI input, aligned as atoms need
   std::vector<float> out_;
+  void (*beforeRun_)() = nullptr;
+  void (*afterRun_)() = nullptr;
 };
 
 }  // namespace vorix::testing
