@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -60,8 +61,8 @@ TEST_P(PluginRealTime, RunAllocatesNothing) {
   }
   instance.SetRunHooks(&StartCounting, &StopCounting);
   allocations = 0;
-  instance.Play(3 * 44100, {NoteOnAt(10, 57), NoteOnAt(20000, 30), NoteOnAt(20001, 80)},
-                {64, 1, 4096});
+  instance.Play(std::int64_t{3} * 44100,
+                {NoteOnAt(10, 57), NoteOnAt(20000, 30), NoteOnAt(20001, 80)}, {64, 1, 4096});
   EXPECT_EQ(allocations.load(), 0);
 }
 
