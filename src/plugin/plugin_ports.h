@@ -47,11 +47,12 @@ constexpr int PortDefault(SettingId id) {
   return IsToggle(id) ? (IsOn(StartValue(id)) ? 1 : 0) : StartValue(id);
 }
 
-// The setting's value from what a host gives its port: the nearest whole
-// number (ties to even) within the port's range; a value that is no number
-// gives the start value.
+// The setting's value from what a host gives its port: a toggle is on above
+// 0, as LV2 has it; a slider takes the nearest whole number (ties to even)
+// within its range. A value that is no number gives the start value.
 inline int SettingFromPort(SettingId id, float value) {
   if (std::isnan(value)) return PortDefault(id);
+  if (IsToggle(id)) return value > 0.0f ? 1 : 0;
   const double rounded = std::nearbyint(static_cast<double>(value));
   if (rounded <= PortMinimum(id)) return PortMinimum(id);
   if (rounded >= PortMaximum(id)) return PortMaximum(id);
