@@ -8,11 +8,31 @@
 #include <utility>
 #include <vector>
 
+#include "random_generator.h"
 #include "render_pool.h"
 #include "sample_math.h"
 
 namespace vorix {
 namespace {
+
+// A list of at most N items held in place, so that a note can be planned
+// without allocating (a plug-in plans its notes on its audio thread).
+template <typename T, std::size_t N>
+class FixedList {
+ public:
+  void push_back(const T& item) {
+    assert(size_ < N);
+    items_[size_++] = item;
+  }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + size_; }
+  std::size_t size() const { return size_; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
 
 // The waveform of each modulator row, by oscillator and row.
 enum class Wave {
@@ -83,10 +103,11 @@ AngleKey Reduced(AngleKey angle) {
 
 // An angle ready to evaluate at every sample.
 struct Angle {
-  bool divided;
-  double start;  // pi * n
-  double k;      // k for a scaled angle, k * SampleRate for a divided one
+  bool divided = false;
+  double start = 0.0;  // pi * n
+  double k = 1.0;      // k for a scaled angle, k * SampleRate for a divided one
 
+  Angle() = default;
   explicit Angle(const AngleKey& key)
       : divided(key.form == AngleKey::Form::kDivided),
         start(kPi * static_cast<double>(key.n)),
@@ -157,6 +178,7 @@ constexpr int kMaxAngles = 1 + kOscillatorCount + kModRowCount;  // T1, carriers
 // Everything about a note that stays fixed while it renders.
 class NotePlan {
  public:
+  NotePlan() = default;
   NotePlan(const Patch& patch, const OscTones& tones, const ModFactors& factors,
            std::int32_t length)
       : length_(length) {
@@ -186,7 +208,7 @@ class NotePlan {
         } else {
           plan.chain[r] = FactorIndex(making, osc);
         }
-        rowsOn_.emplace_back(osc, r);
+        rowsOn_.push_back({osc, r});
       }
       needCosT1_ = needCosT1_ || plan.gatedByCosT1;
     }
@@ -205,10 +227,11 @@ class NotePlan {
   bool HasRandomRow() const { return hasRandomRow_; }
   double RandomRowSine(std::int32_t i) const { return std::sin(randomAngle_.At(i)); }
 
-  // Samples begin..end - 1 of all three oscillators. randomFactors holds the
-  // random row's factor of every sample when the row is on.
-  void Render(std::int32_t begin, std::int32_t end, const std::vector<double>& randomFactors,
-              std::array<SampleBuffer, kOscillatorCount>& buffers) const {
+  // Samples begin..end - 1 of all three oscillators, sample i at out[osc][i -
+  // begin]. randomFactors[i - begin] is the random row's factor of sample i
+  // when the row is on.
+  void Render(std::int32_t begin, std::int32_t end, const double* randomFactors,
+              const NoteBlock& out) const {
     std::array<double, kMaxAngles> sines{};
     std::array<double, kMaxValues> values = keptValues_;
     for (std::int32_t i = begin; i < end; ++i) {
@@ -227,11 +250,12 @@ class NotePlan {
         if (!silenced) live |= Bit(osc);
       }
       Evaluate(t, sinT1, cosT1, live, sines, values);
-      if (hasRandomRow_) values[kRandomValue] = randomFactors[static_cast<std::size_t>(i)];
+      const auto at = static_cast<std::size_t>(i - begin);
+      if (hasRandomRow_) values[kRandomValue] = randomFactors[at];
 
       const EnvelopeAngle envelope = EnvelopeAt(i, length_);
       for (int osc = 0; osc < kOscillatorCount; ++osc) {
-        std::int16_t& sample = buffers[osc][static_cast<std::size_t>(i)];
+        std::int16_t& sample = out[static_cast<std::size_t>(osc)][at];
         if ((live & Bit(osc)) == 0) {
           sample = 0;
           continue;
@@ -274,8 +298,8 @@ class NotePlan {
   // The sines (besides T1's) and the factors a sample needs for the
   // oscillators that its floor rows leave live.
   struct Needs {
-    std::vector<int> sines;
-    std::vector<int> factors;
+    FixedList<int, kMaxAngles> sines;
+    FixedList<int, kModRowCount> factors;
   };
 
   int AngleIndex(const AngleKey& key) {
@@ -283,7 +307,7 @@ class NotePlan {
     const auto found = std::find(angleKeys_.begin(), angleKeys_.end(), reduced);
     if (found != angleKeys_.end()) return static_cast<int>(found - angleKeys_.begin());
     angleKeys_.push_back(reduced);
-    angles_.emplace_back(reduced);
+    angles_.push_back(Angle(reduced));
     return static_cast<int>(angles_.size()) - 1;
   }
 
@@ -343,16 +367,16 @@ class NotePlan {
     }
   }
 
-  std::int32_t length_;
-  std::vector<AngleKey> angleKeys_;
-  std::vector<Angle> angles_;  // [0] is T1
+  std::int32_t length_ = 1;
+  FixedList<AngleKey, kMaxAngles> angleKeys_;
+  FixedList<Angle, kMaxAngles> angles_;  // [0] is T1
   std::array<OscillatorSet, kMaxAngles> sineUsers_{};
   std::array<Factor, kModRowCount> factors_{};
   int factorCount_ = 0;
   std::array<double, kMaxValues> keptValues_{};   // the rows that are off
   std::array<Needs, kAllOscillators + 1> needs_;  // by the set of live oscillators
   std::array<Oscillator, kOscillatorCount> oscillators_;
-  std::vector<std::pair<int, int>> rowsOn_;  // (oscillator, row)
+  FixedList<std::pair<int, int>, kModRowCount> rowsOn_;  // (oscillator, row)
   bool needCosT1_ = false;
   bool hasRandomRow_ = false;
   Angle randomAngle_{AngleKey{AngleKey::Form::kScaled, 0, 1}};
@@ -380,7 +404,68 @@ void ForEachChunk(RenderPool& pool, std::int32_t length, const Fill& fill,
       finished);
 }
 
+// Samples a streamed note renders at a time, its random row's factors held
+// for them.
+constexpr std::int32_t kStreamChunk = 256;
+
 }  // namespace
+
+struct NoteStream::State {
+  NotePlan plan;
+  std::int32_t noteLength = 0;
+  RandomGenerator startRandom;  // the generator as the note starts
+  RandomGenerator random;       // the generator as sample `next` finds it
+  std::int32_t next = 0;
+  std::array<double, kStreamChunk> randomFactors{};
+};
+
+NoteStream::NoteStream() : state_(std::make_unique<State>()) {}
+NoteStream::~NoteStream() = default;
+
+void NoteStream::Start(const Patch& patch, const OscTones& tones, std::int32_t noteLength,
+                       const ModFactors& factors, const RandomGenerator& random) {
+  assert(noteLength >= 1 && noteLength < kSampleBufferLength);
+  State& state = *state_;
+  state.plan = NotePlan(patch, tones, factors, noteLength);
+  state.noteLength = noteLength;
+  state.startRandom = random;
+  state.random = random;
+  state.next = 0;
+}
+
+std::int32_t NoteStream::NoteLength() const {
+  return state_->noteLength;
+}
+
+void NoteStream::Render(std::int32_t from, std::int32_t to, const NoteBlock& out) {
+  State& state = *state_;
+  assert(0 <= from && from <= to && to <= state.noteLength + 1);
+  const NotePlan& plan = state.plan;
+  // The generator runs over every sample in order: a range that does not
+  // start where the last one ended first brings it there.
+  if (plan.HasRandomRow()) {
+    if (from < state.next) {
+      state.random = state.startRandom;
+      state.next = 0;
+    }
+    for (; state.next < from; ++state.next) state.random.Rnd(plan.RandomRowSine(state.next));
+  }
+  for (std::int32_t begin = from; begin < to; begin += kStreamChunk) {
+    const std::int32_t end = std::min(begin + kStreamChunk, to);
+    if (plan.HasRandomRow()) {
+      for (std::int32_t i = begin; i < end; ++i) {
+        state.randomFactors[static_cast<std::size_t>(i - begin)] =
+            state.random.Rnd(plan.RandomRowSine(i));
+      }
+      state.next = end;
+    }
+    NoteBlock part;
+    for (std::size_t osc = 0; osc < part.size(); ++osc) {
+      part[osc] = out[osc].subspan(static_cast<std::size_t>(begin - from));
+    }
+    plan.Render(begin, end, state.randomFactors.data(), part);
+  }
+}
 
 EnvelopeAngle EnvelopeAt(std::int32_t i, std::int32_t noteLength) {
   const double phi = (kPi * i) / (noteLength * 2);
@@ -429,7 +514,11 @@ void RenderNote(const Patch& patch, Sounds& sounds, ModFactors& factors, RenderP
   ForEachChunk(
       pool, length,
       [&](std::int32_t begin, std::int32_t end) {
-        plan.Render(begin, end, randomFactors, sounds.sampleBuffers);
+        NoteBlock out;
+        for (std::size_t osc = 0; osc < out.size(); ++osc) {
+          out[osc] = std::span(sounds.sampleBuffers[osc]).subspan(static_cast<std::size_t>(begin));
+        }
+        plan.Render(begin, end, plan.HasRandomRow() ? randomFactors.data() + begin : nullptr, out);
       },
       [&](int chunksDone) {
         if (!progress) return;

@@ -1,0 +1,103 @@
+// The ports as a host reads them from the generated bundle: one control for
+// every setting but the tone, each with the setting's name, range, start
+// value and kind, under a symbol that songs saved with this version keep
+// finding.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lv2_host.h"
+#include "plugin/plugin_ports.h"
+
+namespace vorix {
+namespace {
+
+using testing::Lv2World;
+
+bool HasProperty(Lv2World& world, const LilvPort* port, const char* property) {
+  LilvNode* node = lilv_new_uri(world.world(), property);
+  const bool has = lilv_port_has_property(world.Plugin(), port, node);
+  lilv_node_free(node);
+  return has;
+}
+
+TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
+  Lv2World world;
+  const LilvPlugin* plugin = world.Plugin();
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kPortCount);
+  std::vector<float> minimum(kPortCount);
+  std::vector<float> maximum(kPortCount);
+  std::vector<float> start(kPortCount);
+  lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), start.data());
+  std::set<SettingId> covered;
+  for (std::uint32_t index = kFirstControlPort; index < kPortCount; ++index) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+    const SettingId id = kControlSettings[index - kFirstControlPort];
+    const SettingInfo& info = kSettings[id];
+    covered.insert(id);
+    SCOPED_TRACE(symbol);
+    EXPECT_EQ(symbol, PortSymbol(id));
+    LilvNode* name = lilv_port_get_name(plugin, port);
+    EXPECT_EQ(lilv_node_as_string(name), info.name);
+    lilv_node_free(name);
+    const bool toggle = info.kind == ControlKind::CheckBox;
+    EXPECT_EQ(HasProperty(world, port, LV2_CORE__toggled), toggle);
+    EXPECT_EQ(HasProperty(world, port, LV2_CORE__integer), !toggle);
+    EXPECT_EQ(minimum[index], toggle ? 0.0f : static_cast<float>(info.minimum));
+    EXPECT_EQ(maximum[index], toggle ? 1.0f : static_cast<float>(info.maximum));
+    EXPECT_EQ(start[index],
+              toggle ? (IsOn(info.startValue) ? 1.0f : 0.0f) : static_cast<float>(info.startValue));
+  }
+  EXPECT_EQ(covered.size(), static_cast<std::size_t>(kSettingCount - 1));
+  EXPECT_FALSE(covered.contains(kToneSetting)) << "the note gives the pitch";
+}
+
+// Symbols are the plain names, so a song saved now finds its values in the
+// next version: a rename breaks songs and must show here.
+TEST(PluginPorts, SymbolsSayWhatTheSettingIs) {
+  EXPECT_EQ(PortSymbol(MultiplySetting(1, 2)), "osc2_row3_multiply");
+  EXPECT_EQ(PortSymbol(DivideSetting(0, 4)), "osc1_row5_divide");
+  EXPECT_EQ(PortSymbol(RowSwitchSetting(2, 0)), "osc3_row1_on");
+  EXPECT_EQ(PortSymbol(OscSwitchSetting(1)), "osc2_on");
+  EXPECT_EQ(PortSymbol(EnvelopeSetting(2)), "osc3_envelope");
+  EXPECT_EQ(PortSymbol(kDetune2Setting), "osc2_detune");
+  EXPECT_EQ(PortSymbol(kLengthSetting), "length");
+  std::set<std::string> symbols;
+  for (const SettingId id : kControlSettings) {
+    const std::string symbol = PortSymbol(id);
+    EXPECT_TRUE(symbols.insert(symbol).second) << symbol << " twice";
+    ASSERT_FALSE(symbol.empty());
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(symbol[0]))) << symbol;
+    for (const char c : symbol) {
+      EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << symbol;
+    }
+  }
+}
+
+// A host may hand any float: a toggle is on above 0, a slider takes the
+// nearest value it holds.
+TEST(PluginPorts, HostValuesBecomeSettingValues) {
+  struct Case {
+    SettingId id;
+    float given;
+    int expected;
+  };
+  for (const Case& test :
+       {Case{kLengthSetting, 22500.4f, 22500}, Case{kLengthSetting, 0.0f, 100},
+        Case{kLengthSetting, 1e9f, 44100}, Case{kDetune3Setting, -2.5f, -2},
+        Case{MultiplySetting(0, 0), 3.5f, 4}, Case{OscSwitchSetting(2), 0.7f, 1},
+        Case{OscSwitchSetting(0), 0.2f, 1}, Case{OscSwitchSetting(0), 0.0f, 0},
+        Case{RowSwitchSetting(1, 1), -1.0f, 0}, Case{RowSwitchSetting(0, 0), 2.0f, 1},
+        Case{EnvelopeSetting(1), std::nanf(""), 0}}) {
+    EXPECT_EQ(SettingFromPort(test.id, test.given), test.expected)
+        << PortSymbol(test.id) << " given " << test.given;
+  }
+}
+
+}  // namespace
+}  // namespace vorix

@@ -1,0 +1,96 @@
+// At rates other than 44,100 Hz the note is converted as it plays: it must
+// still start on its note-on frame, at its pitch, and last as long.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "lv2_host.h"
+#include "plugin/plugin_ports.h"
+
+namespace vorix {
+namespace {
+
+using testing::Lv2Instance;
+using testing::Lv2World;
+using testing::NoteOnAt;
+
+struct RateCase {
+  double rate;
+  std::uint32_t block;
+};
+
+void PrintTo(const RateCase& test, std::ostream* os) {
+  *os << test.rate << " Hz in blocks of " << test.block;
+}
+
+class PluginRate : public ::testing::TestWithParam<RateCase> {};
+
+// Where the output crosses zero upwards or downwards, in frames, between two
+// frames of opposite signs.
+std::vector<double> ZeroCrossings(const std::vector<float>& out, std::size_t from, std::size_t to) {
+  std::vector<double> crossings;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    const float a = out[i - 1];
+    const float b = out[i];
+    if ((a < 0.0f && b >= 0.0f) || (a >= 0.0f && b < 0.0f)) {
+      crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+  }
+  return crossings;
+}
+
+TEST_P(PluginRate, NoteStartsOnItsFrameAtItsPitchAndLength) {
+  const auto [rate, block] = GetParam();
+  Lv2World world;
+  ASSERT_NE(world.Plugin(), nullptr);
+  Lv2Instance instance(world, rate);
+  ASSERT_TRUE(instance.ok()) << "the instrument refused the rate " << rate;
+  // Oscillator 1 alone at 440 Hz, its level never below half, for half a second.
+  instance.SetControl(PortSymbol(EnvelopeSetting(0)), 750);
+  instance.SetControl(PortSymbol(kLengthSetting), 22050);
+  const std::int64_t noteFrame = 1000;
+  const auto played =
+      instance.Play(static_cast<std::int64_t>(rate), {NoteOnAt(noteFrame, 69)}, {block});
+
+  for (std::int64_t i = 0; i < noteFrame; ++i) {
+    ASSERT_EQ(played[static_cast<std::size_t>(i)], 0.0f) << "sound before the note, frame " << i;
+  }
+  // The carrier is sin(2 pi 440 t): it crosses zero at t = k / 880 s from the
+  // note-on frame, the first half of the note at least, without delay.
+  const double framesPerCrossing = rate / 880.0;
+  const auto noteEnd = static_cast<std::size_t>(noteFrame) + static_cast<std::size_t>(rate / 2);
+  const std::vector<double> crossings =
+      ZeroCrossings(played, static_cast<std::size_t>(noteFrame) + 2, noteEnd - 8);
+  ASSERT_GE(crossings.size(), 430u);
+  EXPECT_LE(crossings.size(), 440u);
+  for (const double at : crossings) {
+    const double k = std::round((at - static_cast<double>(noteFrame)) / framesPerCrossing);
+    ASSERT_NEAR(at, static_cast<double>(noteFrame) + k * framesPerCrossing, 0.25)
+        << "crossing " << k << " at " << rate << " Hz";
+  }
+  // The note ends half a second after it starts (the last loud frame may be
+  // up to a tenth of a half period early, where the sine passes zero), and
+  // its filter rings out soon.
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    if (std::fabs(played[i]) > 0.005f) last = i;
+  }
+  EXPECT_NEAR(static_cast<double>(last), static_cast<double>(noteEnd), framesPerCrossing / 10 + 4);
+  for (std::size_t i = noteEnd + 300; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], 0.0f) << "sound after the note, frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PluginRate,
+                         ::testing::Values(RateCase{48000, 64}, RateCase{48000, 1},
+                                           RateCase{88200, 1024}, RateCase{96000, 300},
+                                           RateCase{192000, 8192}, RateCase{22050, 64}),
+                         [](const auto& test) {
+                           return std::to_string(static_cast<int>(test.param.rate)) + "_in_" +
+                                  std::to_string(test.param.block);
+                         });
+
+}  // namespace
+}  // namespace vorix
