@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSettings>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "preset_lines.h"
 #include "rendered_note.h"
 #include "synth/renderer.h"
+#include "typed_file_name.h"
+#include "ui/message_box_prompter.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -119,7 +123,9 @@ TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
 
 TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
   SaveAs(File("first.bob"));
-  OpenFile(File("first.bob"));
+  // Another file than the one saved, so that each command is seen to keep
+  // the name it was given.
+  OpenFile(WritePresetFile("second.bob", kStartPresetLine));
   prompter.ScriptFiles({std::nullopt});
   Click("CmdSave");
   ASSERT_EQ(prompter.fileChoices.size(), 3u);
@@ -129,7 +135,7 @@ TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
   EXPECT_EQ(prompter.fileChoices[1].defaultSuffix, "bob");
   EXPECT_EQ(prompter.fileChoices[1].fileName, File("first.bob"));
   EXPECT_EQ(prompter.fileChoices[2].purpose, FileChoice::Purpose::Save);
-  EXPECT_EQ(prompter.fileChoices[2].fileName, File("first.bob"));
+  EXPECT_EQ(prompter.fileChoices[2].fileName, File("second.bob"));
 }
 
 TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
@@ -412,6 +418,40 @@ TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
   Click("CmdReset");
   EXPECT_EQ(window->ControlValue(kToneSetting), 640);
 }
+
+// A name typed in the program's own dialog, as it is.
+class TypedPresetNameTest : public PresetsTest, public ::testing::WithParamInterface<TypedName> {
+ protected:
+  TypedPresetNameTest() {
+    // The dialog starts in the current folder, not one a test before chose.
+    QSettings().clear();
+    prompter.fileDialogs = &dialogs;
+  }
+  MessageBoxPrompter dialogs;
+};
+
+TEST_P(TypedPresetNameTest, SavePresetWritesTheFileOfTheNameAsTyped) {
+  TypeInTheNextFileDialog(QString::fromUtf8(GetParam().typed));
+  Click("CmdSave");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  const std::string file = std::string(GetParam().typed) + (GetParam().suffixAdded ? ".bob" : "");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{file});
+  EXPECT_EQ(ReadBytes(folder / file), kStartPresetLine);
+}
+
+TEST_P(TypedPresetNameTest, OpenPresetOpensTheFileOfTheNameAsTyped) {
+  const std::string file = std::string(GetParam().typed) + (GetParam().suffixAdded ? ".bob" : "");
+  WritePresetFile(file, PresetLine({{43, "200"}}));
+  TypeInTheNextFileDialog(QString::fromUtf8(GetParam().typed));
+  Click("CmdLoad");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 200);
+  EXPECT_EQ(state.fileDialog.fileName, File(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedPresetNameTest, ::testing::ValuesIn(TypedNames()),
+                         TypedNameTestName);
 
 }  // namespace
 }  // namespace vorix::testing
