@@ -396,12 +396,16 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(folder / "reset.bob");
+    fs::remove(folder / "saved.bob");
     if (c.content) WriteBytes(folder / "reset.bob", *c.content);
     ChangeEverySetting();
-    SetUncarried(0, 0);
+    // Saved first, so that the values a file does not carry are in the
+    // record too.
+    SaveAs(File("saved.bob"));
 
     Click("CmdReset");
 
+    // Every setting, the envelopes and rows 4 and 5 as well.
     EXPECT_EQ(window->CurrentPatch(), Patch{});
     EXPECT_THAT(ReadOuts(), ElementsAre("98", "98", "98"));
     EXPECT_EQ(sounds.noteLength, 22500);
@@ -409,6 +413,18 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
     EXPECT_EQ(fs::exists(folder / "reset.bob"), c.content.has_value());
     EXPECT_THAT(prompter.notices, IsEmpty());
   }
+}
+
+TEST_F(PresetsTest, AfterNewWithoutResetBobOpenStillTakesTheUncarriedValuesFromTheLastSave) {
+  const std::string other = WritePresetFile("other.bob", PresetLine({{43, "300"}}));
+  SetUncarried(1, 700);
+  SaveAs(File("saved.bob"));
+  Click("CmdReset");
+  ExpectUncarried(0, 0);
+
+  OpenFile(other);
+  ExpectUncarried(1, 700);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 300);
 }
 
 TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
