@@ -39,7 +39,8 @@ void FileNameDialog::accept() {
     return;
   }
   typed_ = file;
-  QDialog::accept();
+  // Past Qt's own accept, which would take the name apart again.
+  done(Accepted);
 }
 
 }  // namespace vorix

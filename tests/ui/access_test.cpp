@@ -147,6 +147,7 @@ class AccessTest : public WindowWalkTest {
     QWidget* first = *std::min_element(stops.begin(), stops.end(), topLeft);
     first->setFocus(Qt::TabFocusReason);
     std::vector<QWidget*> visited{first};
+    visited.reserve(stops.size() + 1);
     for (std::size_t i = 0; i < stops.size(); ++i) {
       PressKey(shown, Qt::Key_Tab);
       visited.push_back(QApplication::focusWidget());
@@ -166,6 +167,7 @@ class AccessTest : public WindowWalkTest {
 
   static std::vector<std::string> Names(const std::vector<QWidget*>& controls) {
     std::vector<std::string> names;
+    names.reserve(controls.size());
     for (const QWidget* control : controls) names.push_back(control->objectName().toStdString());
     return names;
   }
