@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QSettings>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,7 +17,6 @@
 #include "rendered_note.h"
 #include "synth/renderer.h"
 #include "typed_file_name.h"
-#include "ui/message_box_prompter.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -438,12 +436,7 @@ TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
 // A name typed in the program's own dialog, as it is.
 class TypedPresetNameTest : public PresetsTest, public ::testing::WithParamInterface<TypedName> {
  protected:
-  TypedPresetNameTest() {
-    // The dialog starts in the current folder, not one a test before chose.
-    QSettings().clear();
-    prompter.fileDialogs = &dialogs;
-  }
-  MessageBoxPrompter dialogs;
+  ProgramFileDialogs dialogs{prompter};
 };
 
 TEST_P(TypedPresetNameTest, SavePresetWritesTheFileOfTheNameAsTyped) {

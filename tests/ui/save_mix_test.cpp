@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -23,7 +22,6 @@
 #include "preset_lines.h"
 #include "rendered_note.h"
 #include "typed_file_name.h"
-#include "ui/message_box_prompter.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -149,12 +147,7 @@ TEST_F(SaveMixTest, ACancelSaysNothingAndWritesNothing) {
 // A name typed in the program's own dialog, as it is.
 class TypedMixNameTest : public SaveMixTest, public ::testing::WithParamInterface<TypedName> {
  protected:
-  TypedMixNameTest() {
-    // The dialog starts in the current folder, not one a test before chose.
-    QSettings().clear();
-    prompter.fileDialogs = &dialogs;
-  }
-  MessageBoxPrompter dialogs;
+  ProgramFileDialogs dialogs{prompter};
 };
 
 TEST_P(TypedMixNameTest, SaveMixAsWritesTheFileOfTheNameAsTyped) {

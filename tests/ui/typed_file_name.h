@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSettings>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -12,7 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "scripted_prompter.h"
+#include "ui/message_box_prompter.h"
+
 namespace vorix::testing {
+
+// A window test's file dialogs made the program's own, starting in the
+// current folder (not in one a test before chose).
+struct ProgramFileDialogs {
+  explicit ProgramFileDialogs(ScriptedPrompter& prompter) {
+    QSettings().clear();
+    prompter.fileDialogs = &dialogs;
+  }
+  ProgramFileDialogs(const ProgramFileDialogs&) = delete;
+  ProgramFileDialogs& operator=(const ProgramFileDialogs&) = delete;
+
+  MessageBoxPrompter dialogs;
+};
 
 // Answers the next file dialog the program shows as a user does: types the
 // name into its name field and presses Return there. The dialog must take
