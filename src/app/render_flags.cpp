@@ -272,6 +272,10 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
       if (value) return Error("--help takes no value");
       return HelpRequest{};
     }
+    if (name == "--version") {
+      if (value) return Error("--version takes no value");
+      return VersionRequest{};
+    }
     const bool isPreset = name == kPresetFlag;
     const Flag* flag = isPreset ? nullptr : FindFlag(name);
     if (!isPreset && !flag) return Error("unknown flag " + std::string(name) + " (see --help)");

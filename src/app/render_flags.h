@@ -11,8 +11,9 @@
 namespace vorix {
 
 struct HelpRequest {};
+struct VersionRequest {};
 
-using ParsedCommandLine = std::variant<RenderRequest, HelpRequest, UsageError>;
+using ParsedCommandLine = std::variant<RenderRequest, HelpRequest, VersionRequest, UsageError>;
 
 // Reads the arguments after the program's name. Everything is checked here, so
 // a request that comes back can be carried out as it stands.

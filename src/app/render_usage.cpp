@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/vorix_version.h"
 #include "synth/key_map.h"
 #include "synth/sample_rate.h"
 #include "synth/tone_model.h"
@@ -104,6 +105,7 @@ std::string RenderUsage() {
   line("                    [--envelope A1,A2,A3] [--length SAMPLES] [--osc LIST|none]");
   line("                    [--row OSC:ROW:MULTIPLY:DIVIDE]... [--preset FILE.bob]");
   line("                    [--out DIR] [--mix FILE.wav]");
+  line("       vorix-render --help | --version");
   line("");
   line("Makes one note as the program makes it from a fresh start with these settings, and");
   line("writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched on:");
@@ -150,6 +152,7 @@ std::string RenderUsage() {
   line("                      as the sound output plays it; a relative name is taken from");
   line("                      the current folder, not from --out (default: no mix)");
   line("  --help              show this and exit");
+  line("  --version           print the version and exit");
   line("");
   line("A value may also be joined to its flag with '=', as in --tone=220.");
   line("The files are written together: when one of them cannot be written, none is");
@@ -157,6 +160,10 @@ std::string RenderUsage() {
   line("Exit status: 0 when the files are written, 1 when a file cannot be written,");
   line("2 for a bad command line or preset (then nothing is written).");
   return text;
+}
+
+std::string RenderVersionText() {
+  return "vorix-render " + std::string(kVorixVersion) + "\n";
 }
 
 }  // namespace vorix

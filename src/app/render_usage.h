@@ -10,6 +10,9 @@ namespace vorix {
 // The --help text, with the ranges and start values of the settings table.
 std::string RenderUsage();
 
+// The --version line, "vorix-render" and the project's version, as vorix's.
+std::string RenderVersionText();
+
 // The one line that says what a flag takes, for a value it cannot take; the
 // flag is named as the user gave it, e.g. "--tone".
 std::string WholeNumberUsage(std::string_view flag, SettingId id);

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::cout << vorix::RenderUsage();
     return 0;
   }
+  if (std::holds_alternative<vorix::VersionRequest>(parsed)) {
+    std::cout << vorix::RenderVersionText();
+    return 0;
+  }
   if (const auto* error = std::get_if<vorix::UsageError>(&parsed)) {
     std::cerr << "vorix-render: " << error->message << '\n';
     return kExitUsage;

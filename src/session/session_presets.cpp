@@ -19,13 +19,16 @@ Status Session::New() {
   ResetModFactors(state_.modFactors);
   PresetRecord& record = state_.presetRecord;
   if (!LoadPreset(kResetPresetFile, record, *controls_)) {
-    // Without a usable reset preset, the values a file carries take their
-    // start values; the others keep what the last Save captured.
+    // Without a usable reset preset, every setting takes the value Vorix
+    // starts with, the envelopes and the rows a file does not carry too. The
+    // record takes the start values a file carries, as from a reset preset
+    // holding them; the values it does not carry stay what the last Save
+    // captured, for a later Open.
     const PresetRecord start = StartPresetRecord();
     for (SettingId id = 0; id < kSettingCount; ++id) {
       if (kSettings[id].filePosition > 0) Element(record, id) = Element(start, id);
     }
-    if (Status applied = ApplyPreset(record, *controls_); !applied) return applied;
+    if (Status applied = ApplyPreset(start, *controls_); !applied) return applied;
   }
   return reopened;
 }

@@ -14,8 +14,9 @@ namespace vorix {
 // panels open, its note plays, and the next preset dialog starts from it. A
 // file that cannot be read is told as Open Preset tells it, and the settings
 // stay as they were. When more files are named, the user is told once which
-// were not opened. Everything is told through the session, in the window and
-// on the error stream.
+// were not opened: the first few by name (a long one by its end), then how
+// many more, so that the notice fits the screen however many there are. Everything is told through
+// the session, in the window and on the error stream.
 void OpenPresetsAtStart(Session& session, std::span<const std::filesystem::path> files);
 
 }  // namespace vorix

@@ -91,7 +91,8 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
       session_(session),
       endProgram_(std::move(endProgram)),
       twips_(Twips::ForPrimaryScreen()),
-      history_([this](SettingId id, int value) { SetControlValue(id, value); }) {
+      history_([this](SettingId id, int value) { SetControlValue(id, value); },
+               [this](Window panel) { ShowPanel(panel == Window::Osc2 ? 1 : 2); }) {
   setObjectName(QStringLiteral("Frmvorix"));
   setWindowTitle(QStringLiteral("Drubek  Vorix1.1"));
   // No close box, no system menu, no minimise or maximise box.

@@ -48,8 +48,8 @@ std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice) {
   return box;
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice) {
-  auto dialog = std::make_unique<QFileDialog>(nullptr, Text(choice.title));
+std::unique_ptr<FileNameDialog> MakeFileDialog(const FileChoice& choice) {
+  auto dialog = std::make_unique<FileNameDialog>(nullptr, Text(choice.title));
   dialog->setObjectName(QStringLiteral("cdlFiles"));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -85,10 +85,10 @@ void MessageBoxPrompter::Tell(const Notice& notice) {
 std::optional<std::string> MessageBoxPrompter::ChooseFile(const FileChoice& choice) {
   const auto dialog = MakeFileDialog(choice);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog->selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  RememberFolderOf(files.front());
-  return QFile::encodeName(files.front()).toStdString();
+  const QString file = dialog->ChosenFile();
+  if (file.isEmpty()) return std::nullopt;
+  RememberFolderOf(file);
+  return QFile::encodeName(file).toStdString();
 }
 
 }  // namespace vorix

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <memory>
 
 #include "session/prompter.h"
+#include "ui/file_name_dialog.h"
 
 namespace vorix {
 
@@ -24,7 +24,8 @@ std::unique_ptr<QMessageBox> MakeNoticeBox(const Notice& notice);
 // and the checks work the same everywhere; it never asks about replacing. It
 // starts from the choice's file name, or without one in the folder of the
 // file accepted last, in this run or an earlier one (kept with QSettings
-// under the application's organisation and name).
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileChoice& choice);
+// under the application's organisation and name). A typed name is one file
+// name, quotes and all (see FileNameDialog).
+std::unique_ptr<FileNameDialog> MakeFileDialog(const FileChoice& choice);
 
 }  // namespace vorix

@@ -24,19 +24,22 @@ void DropUnchanged(std::vector<SettingChange>& changes) {
 }
 
 // One step: the values it changed, set back in the reverse order of the
-// changes by undo and again in their order by redo. The changes have already
-// happened when the step is pushed, so its first redo does nothing.
+// changes by undo and again in their order by redo, each followed by showing
+// the panels it changed. The changes have already happened when the step is
+// pushed, so its first redo does nothing.
 class SettingStep final : public QUndoCommand {
  public:
   using SetValue = std::function<void(SettingId, int)>;
+  using Reveal = std::function<void(Window)>;
 
   SettingStep(const QString& text, std::vector<SettingChange> changes, int mergeId, int mergeRun,
-              SetValue setValue)
+              SetValue setValue, Reveal reveal)
       : QUndoCommand(text),
         changes_(std::move(changes)),
         mergeId_(mergeId),
         mergeRun_(mergeRun),
-        setValue_(std::move(setValue)) {}
+        setValue_(std::move(setValue)),
+        reveal_(std::move(reveal)) {}
 
   int id() const override { return mergeId_; }
 
@@ -53,25 +56,38 @@ class SettingStep final : public QUndoCommand {
   void undo() override {
     std::for_each(changes_.rbegin(), changes_.rend(),
                   [this](const SettingChange& change) { setValue_(change.id, change.before); });
+    RevealPanels();
   }
 
   void redo() override {
     if (std::exchange(pushed_, false)) return;
     for (const SettingChange& change : changes_) setValue_(change.id, change.after);
+    RevealPanels();
   }
 
  private:
+  void RevealPanels() const {
+    for (Window panel : {Window::Osc2, Window::Osc3}) {
+      const auto on = [panel](const SettingChange& change) {
+        return kSettings[change.id].window == panel;
+      };
+      if (std::any_of(changes_.begin(), changes_.end(), on)) reveal_(panel);
+    }
+  }
+
   std::vector<SettingChange> changes_;
   int mergeId_;
   int mergeRun_;
   SetValue setValue_;
+  Reveal reveal_;
   bool pushed_ = true;
 };
 
 }  // namespace
 
-SettingHistory::SettingHistory(std::function<void(SettingId, int)> setValue)
-    : setValue_(std::move(setValue)) {
+SettingHistory::SettingHistory(std::function<void(SettingId, int)> setValue,
+                               std::function<void(Window)> reveal)
+    : setValue_(std::move(setValue)), reveal_(std::move(reveal)) {
   for (SettingId id = 0; id < kSettingCount; ++id) known_[id] = kSettings[id].createdWith;
 }
 
@@ -117,7 +133,7 @@ void SettingHistory::Record(const QString& text, const std::function<void()>& co
 void SettingHistory::Push(const QString& text, std::vector<SettingChange> changes, int mergeId) {
   DropUnchanged(changes);
   if (changes.empty()) return;
-  stack_.push(new SettingStep(text, std::move(changes), mergeId, mergeRun_, setValue_));
+  stack_.push(new SettingStep(text, std::move(changes), mergeId, mergeRun_, setValue_, reveal_));
 }
 
 void SettingHistory::Undo() {

@@ -31,8 +31,11 @@ struct SettingChange {
 class SettingHistory {
  public:
   // Undo and redo set the values through setValue, as a command sets them,
-  // so that every change's follow-up runs.
-  explicit SettingHistory(std::function<void(SettingId, int)> setValue);
+  // so that every change's follow-up runs; then they call reveal for each
+  // window other than the main one whose values they set, oscillator 2's
+  // panel first, so that the user sees the change even where its panel was
+  // closed.
+  SettingHistory(std::function<void(SettingId, int)> setValue, std::function<void(Window)> reveal);
 
   QUndoStack& Stack() { return stack_; }
   const QUndoStack& Stack() const { return stack_; }
@@ -56,6 +59,7 @@ class SettingHistory {
   void Push(const QString& text, std::vector<SettingChange> changes, int mergeId);
 
   std::function<void(SettingId, int)> setValue_;
+  std::function<void(Window)> reveal_;
   SettingValues known_;
   std::vector<SettingChange>* collecting_ = nullptr;
   int mergeRun_ = 0;

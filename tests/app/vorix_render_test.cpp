@@ -190,6 +190,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"-t", "98"}, "vorix-render: unexpected argument '-t' (see --help)\n"},
       {{"98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
       {{"--help=yes"}, "vorix-render: --help takes no value\n"},
+      {{"--version=1"}, "vorix-render: --version takes no value\n"},
       // Presets.
       {{"--preset"}, kPreset},
       {{"--preset="}, kPreset},
@@ -252,6 +253,18 @@ TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
          }) {
       EXPECT_THAT(result.out, HasSubstr(text));
     }
+  }
+}
+
+TEST(VorixRenderCommandLine, VersionPrintsTheVersionLineAndRendersNothing) {
+  for (const Args& args : {Args{"--version"}, Args{"--tone", "200", "--version"}}) {
+    SCOPED_TRACE(Describe(args));
+    TempFolder work;
+    const RunResult result = RunRender(args, work.path());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(result.err, IsEmpty());
+    EXPECT_EQ(result.out, "vorix-render " VORIX_PROJECT_VERSION "\n");
+    EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
   }
 }
 

@@ -328,13 +328,18 @@ class VorixProgramTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(PressKey("Return"));
   }
 
-  // Waits until no shown window has this title: a click on the main window
-  // while a modal dialog is still up would be lost.
+  // Waits until no window has this title, shown or hidden. A dialog's window
+  // is hidden while its event loop still runs and takes the input that has
+  // come meanwhile, before its command goes on; it is destroyed only once the
+  // dialog has returned to the command, which then runs to its end before
+  // any further input is handled. So a click sent once the window is gone
+  // comes after the command, say after the note Open Preset makes, which
+  // enables Save .Wav; one sent when the window is merely hidden may reach
+  // the main window before the note and find Save .Wav still disabled.
   bool WaitForWindowGone(const std::string& titlePattern) {
-    Note("waiting for " + titlePattern + " to close");
+    Note("waiting for " + titlePattern + " to be destroyed");
     return WaitUntil(kWindowLimit, [&] {
-      return Run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, kListLimit)
-                     .exitCode != 0 ||
+      return Run({"xdotool", "search", "--name", titlePattern}, kListLimit).exitCode != 0 ||
              !vorix_->Running();
     });
   }

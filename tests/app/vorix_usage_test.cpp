@@ -66,5 +66,10 @@ TEST(UsageTest, VorixNamesThePresetFilesItOpensAndItsVersion) {
   EXPECT_EQ(VorixVersionText(), "vorix " VORIX_PROJECT_VERSION "\n");
 }
 
+TEST(UsageTest, VorixRenderSaysItsVersionAsVorixDoes) {
+  EXPECT_EQ(RenderVersionText(), "vorix-render " VORIX_PROJECT_VERSION "\n");
+  EXPECT_THAT(RenderUsage(), ::testing::HasSubstr("vorix-render --help | --version\n"));
+}
+
 }  // namespace
 }  // namespace vorix

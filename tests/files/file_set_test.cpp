@@ -121,6 +121,26 @@ TEST(FileSetTest, TheSameFileUnderAnyNameHasOneAsidePathAndTheLastWriteWins) {
   EXPECT_EQ(Listing(files.folder.path()), (std::set<std::string>{"a", "link", "sub", "x"}));
 }
 
+TEST(FileSetTest, FilesOfTheSameNameInTwoFoldersAreTwoFiles) {
+  TempFolder folder;
+  for (const char* sub : {"a", "b", "b/c"}) fs::create_directory(folder / sub);
+  const fs::path files[] = {folder / "a" / "x.wav", folder / "b" / "x.wav",
+                            folder / "b" / "c" / "x.wav"};
+  WriteBytes(files[0], "old a");
+  FileSet set;
+  for (const fs::path& file : files) ASSERT_TRUE(set.Add(file));
+  EXPECT_NE(set.AsidePath(files[0]), set.AsidePath(files[1]));
+  EXPECT_NE(set.AsidePath(files[1]), set.AsidePath(files[2]));
+  ASSERT_TRUE(set.Write(files[0], Bytes("new a")));
+  ASSERT_TRUE(set.Write(files[1], Bytes("new b")));
+  ASSERT_TRUE(set.Write(files[2], Bytes("new c")));
+  ASSERT_TRUE(set.Commit());
+
+  EXPECT_EQ(ReadBytes(files[0]), "new a");
+  EXPECT_EQ(ReadBytes(files[1]), "new b");
+  EXPECT_EQ(ReadBytes(files[2]), "new c");
+}
+
 // How far a set gets before it is dropped or fails.
 struct Abandoned {
   const char* name;

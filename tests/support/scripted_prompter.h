@@ -40,6 +40,7 @@ class ScriptedPrompter final : public Prompter {
 
   std::optional<std::string> ChooseFile(const FileChoice& choice) override {
     fileChoices.push_back(choice);
+    if (fileDialogs != nullptr) return fileDialogs->ChooseFile(choice);
     if (files_.empty()) {
       ADD_FAILURE() << "unexpected file dialog: " << choice.title;
       return std::nullopt;
@@ -54,6 +55,9 @@ class ScriptedPrompter final : public Prompter {
   std::vector<Question> questions;
   std::vector<Notice> notices;
   std::vector<FileChoice> fileChoices;
+  // When set, the file dialogs are this prompter's (the program's own
+  // dialogs, say), not the script's.
+  Prompter* fileDialogs = nullptr;
 
  private:
   std::deque<Answer> answers_;

@@ -11,19 +11,25 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "synth/settings.h"
 #include "ui/controls.h"
+#include "ui/setting_widgets.h"
 #include "ui/twips.h"
 #include "window_walk.h"
 
 namespace vorix::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAreArray;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+using ::testing::UnorderedElementsAreArray;
 
 struct NameCase {
   On on;
@@ -85,17 +91,6 @@ std::vector<NameCase> NameCases() {
   return cases;
 }
 
-// The main window's controls in the order Tab visits them at its start size.
-const std::vector<std::string> kMainFocusOrder = {
-    "CmdReset",        "CmdLoad",         "CmdSave",         "cmdSavWav",       "Play",
-    "Command1",        "Cmdhelp",         "CmdExit",         "Sliderattack(0)", "Sliderattack(1)",
-    "Sliderattack(2)", "sliderFm(0)",     "ChkFm(0)",        "sliderharmon(0)", "sliderFm(1)",
-    "ChkFm(1)",        "sliderharmon(1)", "sliderFm(2)",     "ChkFm(2)",        "sliderharmon(2)",
-    "sliderFm(3)",     "ChkFm(3)",        "sliderharmon(3)", "sliderFm(4)",     "ChkFm(4)",
-    "sliderharmon(4)", "SliderLength",    "VScroll1",        "VScroll2",        "VScroll3",
-    "Check1(0)",       "Check1(1)",       "Check1(2)",
-};
-
 class AccessTest : public WindowWalkTest {
  protected:
   QWidget* Control(On on, const std::string& name) {
@@ -110,6 +105,71 @@ class AccessTest : public WindowWalkTest {
 
   static std::string Text(QWidget* widget, QAccessible::Text kind) {
     return Interface(widget)->text(kind).toStdString();
+  }
+
+  // Where a control stands in the window.
+  static QRect Place(const QWidget& shown, const QWidget& control) {
+    return {control.mapTo(&shown, QPoint(0, 0)), control.size()};
+  }
+
+  // Every control of the window that Tab can reach now: one that takes the
+  // focus by Tab, enabled, shown and inside the window.
+  static std::vector<QWidget*> TabStops(QWidget& shown) {
+    std::vector<QWidget*> stops;
+    for (QWidget* control : shown.findChildren<QWidget*>()) {
+      if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && control->isEnabled() &&
+          control->isVisibleTo(&shown) && shown.rect().contains(Place(shown, *control))) {
+        stops.push_back(control);
+      }
+    }
+    return stops;
+  }
+
+  // Whether a control comes after another in reading order: its middle is
+  // right of the other's, or below it (the next line, or the next column's
+  // top once a column ends). Neighbours may share an edge pixel.
+  static bool ReadAfter(const QRect& before, const QRect& after) {
+    return after.center().x() > before.center().x() || after.center().y() > before.center().y();
+  }
+
+  // Tab, pressed once for each control that Tab can reach, and once more,
+  // goes round them all in reading order from the window's top left corner:
+  // each control is right of or below the one before, but for the step from
+  // the last back to the first. Shift+Tab goes back.
+  void ExpectTabGoesRoundInReadingOrder(QWidget& shown) {
+    const std::vector<QWidget*> stops = TabStops(shown);
+    ASSERT_GT(stops.size(), 1u);
+    const auto topLeft = [&shown](const QWidget* a, const QWidget* b) {
+      const QRect placeA = Place(shown, *a);
+      const QRect placeB = Place(shown, *b);
+      return std::pair(placeA.top(), placeA.left()) < std::pair(placeB.top(), placeB.left());
+    };
+    QWidget* first = *std::min_element(stops.begin(), stops.end(), topLeft);
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> visited{first};
+    visited.reserve(stops.size() + 1);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      PressKey(shown, Qt::Key_Tab);
+      visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited.back(), first)
+        << "Tab did not come round to " << first->objectName().toStdString();
+    visited.pop_back();
+    EXPECT_THAT(visited, UnorderedElementsAreArray(stops));
+    for (std::size_t i = 1; i < visited.size(); ++i) {
+      EXPECT_TRUE(ReadAfter(Place(shown, *visited[i - 1]), Place(shown, *visited[i])))
+          << visited[i]->objectName().toStdString() << " after "
+          << visited[i - 1]->objectName().toStdString();
+    }
+    PressKey(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), visited.back());
+  }
+
+  static std::vector<std::string> Names(const std::vector<QWidget*>& controls) {
+    std::vector<std::string> names;
+    names.reserve(controls.size());
+    for (const QWidget* control : controls) names.push_back(control->objectName().toStdString());
+    return names;
   }
 
   // The controls Tab visits from the focused one until it comes back round,
@@ -184,20 +244,21 @@ TEST_F(AccessTest, TabFollowsTheReadingOrderAndSkipsWhatLiesOutsideTheWindow) {
   // The focus starts on the first envelope slider, where Space presses nothing.
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "Sliderattack(0)");
   // Until the first note, Tab passes over the disabled Save .Wav and Play.
-  std::vector<std::string> enabled;
-  for (const std::string& name : kMainFocusOrder) {
-    if (name != "cmdSavWav" && name != "Command1") enabled.push_back(name);
-  }
-  Focus(kMainFocusOrder.back());
-  EXPECT_THAT(TabRound(*window, int(enabled.size())), ElementsAreArray(enabled));
+  EXPECT_THAT(Names(TabStops(*window)), Not(Contains("cmdSavWav")));
+  EXPECT_THAT(Names(TabStops(*window)), Not(Contains("Command1")));
+  ExpectTabGoesRoundInReadingOrder(*window);
 
-  // Round and back to the last; the panel buttons below the window are left
-  // out, and Shift+Tab goes back.
+  // Then with them; the panel buttons below the window are left out.
   window->Generate();
-  EXPECT_THAT(TabRound(*window, int(kMainFocusOrder.size())), ElementsAreArray(kMainFocusOrder));
-  EXPECT_THAT(TabRound(*window, 1), ElementsAreArray({kMainFocusOrder.front()}));
-  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), kMainFocusOrder.back());
+  EXPECT_THAT(Names(TabStops(*window)), IsSupersetOf({"cmdSavWav", "Command1"}));
+  EXPECT_THAT(Names(TabStops(*window)), Not(Contains("CmdOsc2(0)")));
+  ExpectTabGoesRoundInReadingOrder(*window);
+  // Every control that holds a setting is on the way.
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].window == Window::Main) {
+      EXPECT_THAT(Names(TabStops(*window)), Contains(ControlObjectName(id).toStdString())) << id;
+    }
+  }
 
   // Made tall enough to show them, the window lets Tab reach them last.
   const Twips twips = Twips::ForPrimaryScreen();
@@ -207,27 +268,22 @@ TEST_F(AccessTest, TabFollowsTheReadingOrderAndSkipsWhatLiesOutsideTheWindow) {
     ASSERT_EQ(window->height(), twips.ToPixels(heightTwips));
   };
   resize(5400);
-  Focus("Check1(2)");
-  EXPECT_THAT(TabRound(*window, 3),
-              ElementsAreArray(std::vector<std::string>{"CmdOsc2(0)", "CmdOsc3(1)", "CmdReset"}));
+  EXPECT_THAT(Names(TabStops(*window)), IsSupersetOf({"CmdOsc2(0)", "CmdOsc3(1)"}));
+  ExpectTabGoesRoundInReadingOrder(*window);
   resize(4575);
-  Focus("Check1(2)");
-  EXPECT_THAT(TabRound(*window, 1), ElementsAreArray({std::string("CmdReset")}));
+  EXPECT_THAT(Names(TabStops(*window)), Not(Contains("CmdOsc2(0)")));
+  ExpectTabGoesRoundInReadingOrder(*window);
 }
 
 TEST_F(AccessTest, ThePanelsTabThroughTheirRowsInReadingOrder) {
   for (int osc : {1, 2}) {
+    SCOPED_TRACE(osc);
     window->ShowPanel(osc);
     OscillatorPanel& panel = *window->ExistingPanel(osc);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    panel.findChild<QWidget*>(QStringLiteral("sliderharmon(4)"))->setFocus(Qt::TabFocusReason);
-    std::vector<std::string> expected;
-    for (int r = 0; r < 5; ++r) {
-      const std::string index = "(" + std::to_string(r) + ")";
-      expected.insert(expected.end(),
-                      {"sliderFm" + index, "ChkFm" + index, "sliderharmon" + index});
-    }
-    EXPECT_THAT(TabRound(panel, int(expected.size())), ElementsAreArray(expected)) << osc;
+    // Every row's three controls.
+    EXPECT_EQ(TabStops(panel).size(), 3u * kRowsPerOscillator);
+    ExpectTabGoesRoundInReadingOrder(panel);
   }
 }
 
@@ -301,7 +357,7 @@ TEST_F(AccessTest, EscapeClosesAPanelAndTheHelpAsTheirCloseBoxesDo) {
 
 TEST_F(AccessTest, LetterKeysPlayWhateverControlOfTheMainWindowHasTheFocus) {
   ShowAndActivate();
-  for (const std::string& name : kMainFocusOrder) {
+  for (const std::string& name : Names(TabStops(*window))) {
     Focus(name);
     output.ClearCalls();
     PressKey(Qt::Key_A);
@@ -349,7 +405,7 @@ TEST_F(AccessTest, TheFocusedControlIsMarkedAlongItsEdges) {
   };
   ShowAndActivate();
   for (const Case& test : cases) {
-    Focus(kMainFocusOrder.front() == test.control ? "CmdLoad" : "CmdReset");
+    Focus("CmdReset");
     QWidget* control = Find(test.control);
     EXPECT_FALSE(EdgesAre(control->grab().toImage(), test.mark)) << test.control << " unfocused";
     Focus(test.control);

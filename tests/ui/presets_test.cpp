@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "preset_lines.h"
 #include "rendered_note.h"
 #include "synth/renderer.h"
+#include "typed_file_name.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -119,7 +121,9 @@ TEST_F(PresetsTest, SaveAfterStartUpWritesTheWorkedExample) {
 
 TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
   SaveAs(File("first.bob"));
-  OpenFile(File("first.bob"));
+  // Another file than the one saved, so that each command is seen to keep
+  // the name it was given.
+  OpenFile(WritePresetFile("second.bob", kStartPresetLine));
   prompter.ScriptFiles({std::nullopt});
   Click("CmdSave");
   ASSERT_EQ(prompter.fileChoices.size(), 3u);
@@ -129,7 +133,7 @@ TEST_F(PresetsTest, OneDialogServesBothCommandsAndStartsFromTheNameChosenLast) {
   EXPECT_EQ(prompter.fileChoices[1].defaultSuffix, "bob");
   EXPECT_EQ(prompter.fileChoices[1].fileName, File("first.bob"));
   EXPECT_EQ(prompter.fileChoices[2].purpose, FileChoice::Purpose::Save);
-  EXPECT_EQ(prompter.fileChoices[2].fileName, File("first.bob"));
+  EXPECT_EQ(prompter.fileChoices[2].fileName, File("second.bob"));
 }
 
 TEST_F(PresetsTest, OpenSetsEveryCarriedSettingAndPlaysANoteWithIt) {
@@ -390,12 +394,16 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(folder / "reset.bob");
+    fs::remove(folder / "saved.bob");
     if (c.content) WriteBytes(folder / "reset.bob", *c.content);
     ChangeEverySetting();
-    SetUncarried(0, 0);
+    // Saved first, so that the values a file does not carry are in the
+    // record too.
+    SaveAs(File("saved.bob"));
 
     Click("CmdReset");
 
+    // Every setting, the envelopes and rows 4 and 5 as well.
     EXPECT_EQ(window->CurrentPatch(), Patch{});
     EXPECT_THAT(ReadOuts(), ElementsAre("98", "98", "98"));
     EXPECT_EQ(sounds.noteLength, 22500);
@@ -405,6 +413,18 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
   }
 }
 
+TEST_F(PresetsTest, AfterNewWithoutResetBobOpenStillTakesTheUncarriedValuesFromTheLastSave) {
+  const std::string other = WritePresetFile("other.bob", PresetLine({{43, "300"}}));
+  SetUncarried(1, 700);
+  SaveAs(File("saved.bob"));
+  Click("CmdReset");
+  ExpectUncarried(0, 0);
+
+  OpenFile(other);
+  ExpectUncarried(1, 700);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 300);
+}
+
 TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
   window->SetControlValue(kToneSetting, 640);
   SaveAs("reset.bob");
@@ -412,6 +432,35 @@ TEST_F(PresetsTest, SavingOverResetBobChangesWhatNewRestores) {
   Click("CmdReset");
   EXPECT_EQ(window->ControlValue(kToneSetting), 640);
 }
+
+// A name typed in the program's own dialog, as it is.
+class TypedPresetNameTest : public PresetsTest, public ::testing::WithParamInterface<TypedName> {
+ protected:
+  ProgramFileDialogs dialogs{prompter};
+};
+
+TEST_P(TypedPresetNameTest, SavePresetWritesTheFileOfTheNameAsTyped) {
+  TypeInTheNextFileDialog(QString::fromUtf8(GetParam().typed));
+  Click("CmdSave");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  const std::string file = std::string(GetParam().typed) + (GetParam().suffixAdded ? ".bob" : "");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{file});
+  EXPECT_EQ(ReadBytes(folder / file), kStartPresetLine);
+}
+
+TEST_P(TypedPresetNameTest, OpenPresetOpensTheFileOfTheNameAsTyped) {
+  const std::string file = std::string(GetParam().typed) + (GetParam().suffixAdded ? ".bob" : "");
+  WritePresetFile(file, PresetLine({{43, "200"}}));
+  TypeInTheNextFileDialog(QString::fromUtf8(GetParam().typed));
+  Click("CmdLoad");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_EQ(window->ControlValue(kToneSetting), 200);
+  EXPECT_EQ(state.fileDialog.fileName, File(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedPresetNameTest, ::testing::ValuesIn(TypedNames()),
+                         TypedNameTestName);
 
 }  // namespace
 }  // namespace vorix::testing

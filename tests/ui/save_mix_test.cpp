@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "file_helpers.h"
 #include "preset_lines.h"
 #include "rendered_note.h"
+#include "typed_file_name.h"
 #include "wav_reading.h"
 #include "window_rig.h"
 
@@ -141,6 +143,25 @@ TEST_F(SaveMixTest, ACancelSaysNothingAndWritesNothing) {
   EXPECT_THAT(prompter.notices, IsEmpty());
   EXPECT_THAT(folder.Entries(), IsEmpty());
 }
+
+// A name typed in the program's own dialog, as it is.
+class TypedMixNameTest : public SaveMixTest, public ::testing::WithParamInterface<TypedName> {
+ protected:
+  ProgramFileDialogs dialogs{prompter};
+};
+
+TEST_P(TypedMixNameTest, SaveMixAsWritesTheFileOfTheNameAsTyped) {
+  Click("Play");
+  TypeInTheNextFileDialog(QString::fromUtf8(GetParam().typed));
+  SaveMixEntry().trigger();
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  const std::string file = std::string(GetParam().typed) + (GetParam().suffixAdded ? ".wav" : "");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{file});
+  EXPECT_TRUE(ReadWav(folder / file).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedMixNameTest, ::testing::ValuesIn(TypedNames()),
+                         TypedNameTestName);
 
 }  // namespace
 }  // namespace vorix::testing

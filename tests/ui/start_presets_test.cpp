@@ -6,12 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "file_helpers.h"
 #include "preset_lines.h"
+#include "ui/message_box_prompter.h"
 #include "window_rig.h"
 
 namespace vorix::testing {
@@ -21,6 +23,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class StartPresetsTest : public WindowTest {
  protected:
@@ -137,6 +140,37 @@ TEST_F(StartPresetsTest, OfSeveralFilesTheLastIsOpenedAndTheOthersAreNamedOnce) 
     for (const std::string& text : c.told) lines += "vorix: " + text + "\n";
     EXPECT_EQ(errors.str(), lines);
   }
+}
+
+TEST_F(StartPresetsTest, OfAHundredFilesTheFirstFewAreNamedAndTheNoticeFitsTheScreen) {
+  // Long names in a deep folder, as a file manager passes them.
+  const fs::path deep = folder / std::string(80, 'd') / "\u00fcbung";
+  fs::create_directories(deep);
+  std::vector<fs::path> files;
+  for (int i = 0; i < 100; ++i) {
+    files.push_back(deep / ("preset number " + std::to_string(i) + ".bob"));
+    WriteBytes(files.back(), PresetLine({{43, std::to_string(200 + i)}}));
+  }
+
+  OpenAtStart(files);
+
+  EXPECT_EQ(window->ControlValue(kToneSetting), 299);
+  const std::vector<std::string> told = NoticeTexts();
+  ASSERT_EQ(told.size(), 1u);
+  const std::string& text = told[0];
+  EXPECT_THAT(text, HasSubstr("preset number 0.bob, "));
+  EXPECT_THAT(text, HasSubstr("preset number 2.bob and 96 more are not."));
+  EXPECT_THAT(text, Not(HasSubstr("preset number 3.bob")));
+  EXPECT_THAT(text, Not(HasSubstr(std::string(80, 'd'))));
+
+  // As the window shows it: a few lines, well inside the screen.
+  const auto box = MakeNoticeBox(prompter.notices[0]);
+  box->show();
+  const int lines = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->height() /
+                    box->fontMetrics().lineSpacing();
+  EXPECT_LE(lines, 8) << text;
+  EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height() / 2);
+  EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
 }
 
 TEST_F(StartPresetsTest, NoFileNamedDoesNothing) {

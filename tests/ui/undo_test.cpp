@@ -458,7 +458,7 @@ TEST_F(UndoTest, UndoAndRedoRunTheFollowUpsOfTheirChanges) {
   EXPECT_TRUE(PanelShown(1));
 }
 
-TEST_F(UndoTest, AStepOnAPanelClosedSinceMakesItAgainHidden) {
+TEST_F(UndoTest, UndoAndRedoOfAStepOnAPanelClosedSinceShowTheChangeOnThePanel) {
   ShowAndActivate();
   window->ShowPanel(1);
   Drag(MultiplySetting(1, 1), 60);
@@ -469,12 +469,40 @@ TEST_F(UndoTest, AStepOnAPanelClosedSinceMakesItAgainHidden) {
   ASSERT_EQ(window->ExistingPanel(1), nullptr);
 
   window->Undo();
-  ASSERT_NE(window->ExistingPanel(1), nullptr);
-  EXPECT_FALSE(PanelShown(1));
+  EXPECT_TRUE(PanelShown(1));
   EXPECT_EQ(window->ControlValue(MultiplySetting(1, 1)), 2);
+  EXPECT_FALSE(PanelShown(2));
+
+  window->ExistingPanel(1)->hide();
+  window->Redo();
+  EXPECT_TRUE(PanelShown(1));
+  EXPECT_EQ(window->ControlValue(MultiplySetting(1, 1)), moved);
+}
+
+TEST_F(UndoTest, UndoOfAStepOnTheMainWindowOnlyOpensNoPanel) {
+  ShowAndActivate();
+  Drag(MultiplySetting(0, 1), 60);
+  window->Undo();
   window->Redo();
   EXPECT_FALSE(PanelShown(1));
-  EXPECT_EQ(window->ControlValue(MultiplySetting(1, 1)), moved);
+  EXPECT_FALSE(PanelShown(2));
+}
+
+TEST_F(UndoTest, UndoOfACommandShowsEveryPanelItChanged) {
+  ShowAndActivate();
+  // A row of each panel changed.
+  Open(PresetFile("rows.bob", PresetLine({{kSettings[MultiplySetting(1, 0)].filePosition, "5"},
+                                          {kSettings[DivideSetting(2, 1)].filePosition, "6"}})));
+  ASSERT_EQ(Stack().count(), 1);
+  for (int osc : {1, 2}) {
+    ASSERT_NE(window->ExistingPanel(osc), nullptr);
+    window->ExistingPanel(osc)->close();
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  window->Undo();
+  EXPECT_TRUE(PanelShown(1));
+  EXPECT_TRUE(PanelShown(2));
 }
 
 TEST_F(UndoTest, TheMenuNamesTheStepsToUndoAndRedo) {
@@ -501,6 +529,39 @@ TEST_F(UndoTest, TheMenuNamesTheStepsToUndoAndRedo) {
   ChooseInMenu(0);
   EXPECT_THAT(OpenMenu(), ElementsAre("Undo Open Preset", "Redo New", "-", "Save Mix As\u2026"));
   window->ContextMenu().hide();
+}
+
+// Undo takes the settings back through the values the step passed through,
+// last first, and redo forward again: a setting's follow-up, run as each
+// value is set, meets the other settings as they stood at that point.
+TEST(SettingHistoryTest, UndoRetracesAStepBackwardsAndRedoForwards) {
+  SettingValues values{};
+  for (SettingId id = 0; id < kSettingCount; ++id) values[id] = kSettings[id].createdWith;
+  std::vector<SettingValues> seen;
+  SettingHistory* reported = nullptr;
+  const auto set = [&](SettingId id, int value) {
+    values[id] = value;
+    seen.push_back(values);
+    reported->Changed(id, value, false, [] {});
+  };
+  SettingHistory history(set, [](Window) {});
+  reported = &history;
+
+  seen.push_back(values);
+  history.Record(QStringLiteral("Three"), [&] {
+    set(kToneSetting, 300);
+    set(kLengthSetting, 1000);
+    set(MultiplySetting(0, 0), 5);
+  });
+  const std::vector<SettingValues> step = seen;
+  ASSERT_EQ(step.size(), 4u);
+
+  seen = {values};
+  history.Undo();
+  EXPECT_EQ(seen, std::vector<SettingValues>(step.rbegin(), step.rend()));
+  seen = {values};
+  history.Redo();
+  EXPECT_EQ(seen, step);
 }
 
 TEST(StepNameTest, NamesTheSettingAsTheWindowsShowIt) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+
+namespace vorix {
+
+// Qt's own file dialog, taking the name typed in its name field as one file
+// name, quotes and all. Qt's dialog reads a name with double quotes in it as a
+// list of quoted names and takes the first, so that `a b "q" c.wav` would
+// become "q.wav"; here it is the file `a b "q" c.wav` in the folder shown.
+// A name without quotes goes Qt's way (a leading "~" is the home folder, a
+// folder's name opens that folder). A name that is a folder opens it; a name
+// without a suffix gets the default suffix, as in Qt's dialog; a file to open
+// that does not exist is refused with Qt's own warning.
+class FileNameDialog final : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The file accepted.
+  QString ChosenFile() const;
+
+  void accept() override;
+
+ private:
+  QString typed_;  // the name as typed, when Qt's reading would take it apart
+};
+
+}  // namespace vorix
