@@ -30,7 +30,10 @@ namespace vorix::testing {
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    window = std::make_unique<MainWindow>(session, [this] { ++endRequests; });
+    // The recording output answers at once; a limit on the waits would only
+    // let a busy machine take the device away from a test.
+    window = std::make_unique<MainWindow>(
+        session, [this] { ++endRequests; }, std::nullopt);
     startUpCalls = output.Described();
     output.ClearCalls();
   }
