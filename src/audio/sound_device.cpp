@@ -285,9 +285,11 @@ Status SoundDevice::FillVoiceBuffers(const Sounds& sounds) {
   if (!wasLate) {
     // The call has its own copy: it may end after the caller has made the
     // next note.
-    const Status written =
-        Call([copy = sounds](Live& live) { return WriteVoices(live.voices, copy); });
-    if (!written) return written;
+    if (Status written =
+            Call([copy = sounds](Live& live) { return WriteVoices(live.voices, copy); });
+        !written) {
+      return written;
+    }
   }
   for (auto& voice : record_) {
     if (!voice) voice = std::make_unique<RecordVoice>();

@@ -39,12 +39,13 @@ class ScriptedPrompter final : public Prompter {
   }
   // The status notice of the topic as it stands; nothing when none shows.
   std::optional<Notice> Showing(StatusTopic topic) const {
-    for (auto status = statuses.rbegin(); status != statuses.rend(); ++status) {
-      if (status->topic != topic) continue;
-      if (status->notice.text.empty()) return std::nullopt;
-      return status->notice;
+    std::optional<Notice> showing;
+    for (const StatusShown& status : statuses) {
+      if (status.topic != topic) continue;
+      showing = status.notice;
+      if (status.notice.text.empty()) showing.reset();
     }
-    return std::nullopt;
+    return showing;
   }
   // The titles of the status notices shown (not those taken away), in order.
   std::vector<std::string> StatusTitles() const {
