@@ -17,6 +17,7 @@
 #include "ui/message_box_prompter.h"
 #include "ui/midi_note_relay.h"
 #include "ui/status_notices.h"
+#include "window_rig.h"
 
 namespace vorix::testing {
 namespace {
@@ -43,11 +44,7 @@ class StatusNoticesTest : public ::testing::Test {
     const QLabel* line = Notices().Line(StatusTopic::SoundOutput);
     return line == nullptr ? QString() : line->text();
   }
-  int NotesMade() const {
-    int notes = 0;
-    for (const std::string& call : output.Described()) notes += call == "CreateSoundBuffer v0";
-    return notes;
-  }
+  int NotesMade() const { return NotesMadeOn(output); }
   // Every note-on a MIDI keyboard sends, as its thread delivers it.
   void SendMidiNote(int note) {
     const MidiReceiver receiver = relay.Receiver();
