@@ -125,6 +125,7 @@ int main(int argc, char* argv[]) {
   vorix::Session session(*output, prompter, std::cerr);
 
   vorix::MainWindow window(session, [] { QApplication::exit(0); });
+  prompter.ShowStatusBy(window);
   vorix::MidiNoteRelay relay(window);
   // Declared after the relay, so that its ports close before the relay goes.
   const std::unique_ptr<vorix::MidiSystem> midi = StartMidi(options, relay.Receiver());

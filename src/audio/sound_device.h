@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/device_thread.h"
 #include "audio/voice_buffer.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
@@ -31,9 +34,30 @@ struct OutputChange {
 // is lost (its sound server went away) or stands in for one that could not
 // be opened is opened afresh before the next note plays, and every change
 // between heard and not heard is kept for the user to be told of.
+//
+// Every call into the output runs on a thread of the device's own, as a
+// sound server that is stopped can keep a call waiting without a bound. The
+// caller waits for each call at most the limit set with LimitWaits. When a
+// call does not end in time, the device is "not answering": it counts as
+// lost ("the sound server does not answer"), and until the thread has done
+// all its work the operations go on without it, on voices of the caller's
+// side that keep every sample, so notes are still made, shown and saved.
+// What they ask of the output meanwhile is kept, the latest only, and done
+// once the output answers: a reopen, the voices' samples, and the last note,
+// which plays only if it is still no older than a limit (LimitLateNotes). A failure of
+// that late work is returned by the next operation that opens, renews, plays
+// or reopens. Without a limit (the default) every call is waited for to its
+// end, and the operations behave as if they called the output themselves.
 class SoundDevice {
  public:
-  explicit SoundDevice(AudioOutput& output) : output_(output) {}
+  explicit SoundDevice(AudioOutput& output);
+  // Closes the device on its thread, waiting at most the limit.
+  ~SoundDevice();
+  SoundDevice(const SoundDevice&) = delete;
+  SoundDevice& operator=(const SoundDevice&) = delete;
+
+  // The most a caller waits for a call into the output from now on.
+  void LimitWaits(WaitLimit limit);
 
   // Opens the default device afresh (releasing the previous one), sets the
   // cooperative level and creates three new voice buffers.
@@ -77,25 +101,54 @@ class SoundDevice {
   // file of SaveSwitchedOn is written, replacing the file whole or not at all.
   Status SaveMix(const Patch& patch, const std::filesystem::path& file);
 
-  // True when no real output device could be opened: notes are still made
-  // and saved, but nothing can be heard.
+  // True when no real output device could be opened, or the output does not
+  // answer: notes are still made and saved, but nothing can be heard.
   bool SoundIsOff() const;
   // The voice buffer of an oscillator; null until Initialisesound succeeded.
-  const VoiceBuffer* Voice(int osc) const { return voices_[osc].get(); }
+  const VoiceBuffer* Voice(int osc) const { return Voices()[osc].get(); }
+  // True while work for the output waits on it (see above).
+  bool Answering() const { return !late_; }
+  // Waits, without a bound, until the output has done all the work given to
+  // it; the next operation takes the device back. For tests.
+  void WaitForOutput() const;
+
+  // The longest a note that waited on the output may start after it was
+  // asked for; a later one is dropped (kLateNoteLimit by default).
+  void LimitLateNotes(std::chrono::milliseconds limit);
+
+  // What the device thread owns: the device and its voices, and what it
+  // shares with the caller under a lock.
+  struct Live;
 
  private:
-  void NoteWhetherHeard();
-  // The switched-on oscillators, in order; fails when one of them has no
-  // voice buffer for the use named ("play", "save").
-  Status SwitchedOn(const Patch& patch, const char* use, std::vector<int>& oscillators) const;
+  using Voices3 = std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount>;
+  const Voices3& Voices() const;
+  // Runs the call on the device thread, waiting at most the limit; one that
+  // does not end in time makes the device not answering.
+  Status Call(std::function<Status(Live&)> call);
+  void StopAnswering(const std::shared_ptr<Status>& result);
+  // Once the thread has done all its work, the device is the caller's again.
+  void TakeBackWhenAnswered();
+  // The first failure of the late work, once; success when there was none.
+  Status LateFailure();
+  // Keeps the voices' samples as the work to do once the output answers.
+  void KeepVoicesForLater();
+  void RenewRecord();
 
-  AudioOutput& output_;
-  std::unique_ptr<AudioDevice> device_;
-  VoiceBufferDescription description_{};
-  std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount> voices_;
-  std::optional<bool> heard_;  // unknown until a device is open
-  std::vector<OutputChange> changes_;
+  std::shared_ptr<Live> live_;
+  WaitLimit limit_;
+  bool late_ = false;
+  Status lateFailure_ = Status::Ok();
+  // What the voices hold, kept on the caller's side; the voices while the
+  // output does not answer.
+  Voices3 record_;
+  // Last, so that it ends first.
+  DeviceThread thread_;
 };
+
+// How late a note that waited on the output may start, by default: a second,
+// the longest note, so that a late note never overlaps the note after it.
+inline constexpr std::chrono::milliseconds kLateNoteLimit{1000};
 
 // The file name an oscillator's voice is saved under: "osc1.wav".."osc3.wav".
 std::filesystem::path VoiceFileName(int osc);

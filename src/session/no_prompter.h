@@ -11,6 +11,7 @@ class NoPrompter final : public Prompter {
  public:
   Answer Ask(const Question&) override { return Answer::No; }
   void Tell(const Notice&) override {}
+  void ShowStatus(StatusTopic, const Notice&) override {}
   std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
 };
 

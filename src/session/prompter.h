@@ -16,11 +16,14 @@ enum class Answer { Yes, No };
 
 enum class NoticeKind { Information, Warning };
 
-// A message the user only acknowledges.
+// A message the user only acknowledges, or, as a status notice, only reads.
 struct Notice {
   NoticeKind kind = NoticeKind::Information;
   std::string title;
   std::string text;
+  // A status notice that tells of a change rather than of how things stand
+  // ("Sound output back"): it goes away by itself after a few seconds.
+  bool passing = false;
 };
 
 // What a status notice is about: one notice stands for each at a time.
@@ -50,11 +53,9 @@ class Prompter {
   virtual void Tell(const Notice& notice) = 0;
   // How something outside the program stands now (the sound output, MIDI
   // input): it replaces the last status notice of its topic, and a notice
-  // with an empty text takes it away. Until a prompter shows these apart
-  // from its messages, they are told as one.
-  virtual void ShowStatus([[maybe_unused]] StatusTopic topic, const Notice& notice) {
-    if (!notice.text.empty()) Tell(notice);
-  }
+  // with an empty text takes it away. It waits for nobody and takes no
+  // input: notes keep playing while it shows.
+  virtual void ShowStatus(StatusTopic topic, const Notice& notice) = 0;
   // The full path of the file chosen, or nothing when the user cancels.
   // Replacing an existing file is not confirmed here.
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;

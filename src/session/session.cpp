@@ -199,9 +199,15 @@ void Session::Notify(NoticeKind kind, const std::string& title, const std::strin
 }
 
 void Session::TellStatus(StatusTopic topic, NoticeKind kind, const std::string& title,
-                         const std::string& text) {
+                         const std::string& text, bool passing) {
   if (!text.empty()) errors_ << "vorix: " << text << std::endl;
-  prompter_.ShowStatus(topic, {kind, title, text});
+  prompter_.ShowStatus(topic, {kind, title, text, passing});
+}
+
+void Session::ShowSoundNotice(SoundNotice shown, NoticeKind kind, const std::string& title,
+                              const std::string& text) {
+  soundNotice_ = shown;
+  TellStatus(StatusTopic::SoundOutput, kind, title, text, shown == SoundNotice::Back);
 }
 
 void Session::Tell(const std::string& command, const Status& status) {
@@ -212,22 +218,32 @@ void Session::Tell(const std::string& command, const Status& status) {
 void Session::TellOnce(const Status& status) {
   if (status) {
     lastToldFailure_.clear();
+    // A note that went well ends a failure told; "No sound output" holds
+    // until a note is heard.
+    const bool heard = !device_.SoundIsOff() && device_.Connection();
+    if (soundNotice_ == SoundNotice::Failure || (soundNotice_ == SoundNotice::NoOutput && heard)) {
+      ShowSoundNotice(SoundNotice::None, NoticeKind::Information, {}, {});
+    }
     return;
   }
   if (status.message() == lastToldFailure_) return;
   lastToldFailure_ = status.message();
-  Tell("Sound output", status);
+  const std::string& message = status.message();
+  if (message.starts_with(kNoteFailed) || message.starts_with(kOutputFailed)) {
+    ShowSoundNotice(SoundNotice::Failure, NoticeKind::Warning, "Sound output", message);
+  } else {
+    Tell("Sound output", status);
+  }
 }
 
 void Session::TellAboutSoundOutput() {
   if (toldSoundOff_ || !device_.SoundIsOff()) return;
   toldSoundOff_ = true;
   const Status why = device_.Connection();
-  prompter_.Tell({NoticeKind::Information, "No sound output",
+  ShowSoundNotice(SoundNotice::NoOutput, NoticeKind::Information, "No sound output",
                   "No sound output could be opened" + (why ? "" : " (" + why.message() + ")") +
                       ", so notes cannot be heard. They are still made, and Save .Wav still "
-                      "saves them; the first note after a sound output appears is heard."});
-  if (!why) errors_ << "vorix: No sound output: " << why.message() << std::endl;
+                      "saves them; the first note after a sound output appears is heard.");
 }
 
 void Session::WatchSoundOutput() {
@@ -247,8 +263,9 @@ void Session::TellOutputChanges() {
                    "). Notes are still made and Save .Wav still saves them; the first note "
                    "after the sound output is back is heard."
              : "The sound output is back: notes are heard again.";
-    Notify(lost ? NoticeKind::Warning : NoticeKind::Information,
-           lost ? "Sound output lost" : "Sound output back", text);
+    ShowSoundNotice(lost ? SoundNotice::Lost : SoundNotice::Back,
+                    lost ? NoticeKind::Warning : NoticeKind::Information,
+                    lost ? "Sound output lost" : "Sound output back", text);
   }
 }
 

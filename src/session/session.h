@@ -115,19 +115,22 @@ class Session {
   void PanelLostFocus();
 
   // Pass a command's failure on to the user, in the window and on the error
-  // stream. Tell does so under the command's name every time. TellOnce is for
-  // the notes and the sound device: a failure that repeats the last one told
-  // is not told again until a note succeeds.
+  // stream. Tell does so under the command's name every time, in a message.
+  // TellOnce is for the notes and the sound device: a failure that repeats
+  // the last one told is not told again until a note succeeds; one of the
+  // sound output or of playing a note is the sound output's status notice,
+  // which the next note that succeeds takes away.
   void Tell(const std::string& command, const Status& status);
   void TellOnce(const Status& status);
   // Once the window is up: tells the user, once per run, when no real sound
-  // output could be opened, so that notes cannot be heard, and why.
+  // output could be opened, so that notes cannot be heard, and why, in the
+  // sound output's status notice; the note that is heard again takes it away.
   void TellAboutSoundOutput();
   // How a topic stands now, in the window's status notice of that topic
   // (replacing the last one; an empty text takes it away) and, when there is
   // a text, on the error stream at once.
   void TellStatus(StatusTopic topic, NoticeKind kind, const std::string& title,
-                  const std::string& text);
+                  const std::string& text, bool passing = false);
   // Looks whether the sound output has been lost since the last look, and
   // tells the user when it has; for a window to call now and then, so that
   // a loss is told when it happens rather than at the next note. The sound
@@ -164,6 +167,11 @@ class Session {
   bool ConfirmReplacing(const std::string& file, const std::string& title);
   // Tells the user, once each, that the sound output was lost or is back.
   void TellOutputChanges();
+  // What the sound output's status notice shows, so that only a notice that
+  // no longer holds is taken away.
+  enum class SoundNotice { None, NoOutput, Failure, Lost, Back };
+  void ShowSoundNotice(SoundNotice shown, NoticeKind kind, const std::string& title,
+                       const std::string& text);
 
   SoundDevice device_;
   // The threads that share each note's render, started with the session.
@@ -177,6 +185,7 @@ class Session {
   ProgramView* view_;
   std::string lastToldFailure_;
   bool toldSoundOff_ = false;
+  SoundNotice soundNotice_ = SoundNotice::None;
 };
 
 }  // namespace vorix

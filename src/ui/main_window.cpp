@@ -86,7 +86,7 @@ void ShowActive(QWidget& window) {
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
+MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitLimit deviceWaits)
     : QWidget(nullptr),
       session_(session),
       endProgram_(std::move(endProgram)),
@@ -115,6 +115,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram)
   cmdSavWav->setEnabled(false);
   Command1->setEnabled(false);
   SetProgressWidth(1);
+  session_.device().LimitWaits(deviceWaits);
   started_ = session_.StartUp();
 
   // Key presses reach the window before the control with the focus does.

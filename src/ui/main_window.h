@@ -2,9 +2,11 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
+#include "audio/device_thread.h"
 #include "session/program_view.h"
 #include "session/session.h"
 #include "synth/patch.h"
@@ -21,6 +23,10 @@ class QLabel;
 class QMenu;
 
 namespace vorix {
+
+// The longest the windows wait for a call into the sound output: well inside
+// the tenth of a second in which a window must answer.
+inline constexpr std::chrono::milliseconds kWindowDeviceWaits{50};
 
 class HelpDialog;
 class OscillatorPanel;
@@ -40,8 +46,10 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
 
  public:
   // Runs the start-up sequence; the window is shown by the caller.
-  // endProgram is called when the user confirms Exit.
-  MainWindow(Session& session, std::function<void()> endProgram);
+  // endProgram is called when the user confirms Exit. The sound device
+  // waits for the sound server at most deviceWaits from then on.
+  MainWindow(Session& session, std::function<void()> endProgram,
+             WaitLimit deviceWaits = kWindowDeviceWaits);
   ~MainWindow() override;
 
   // A setting's control, on whichever window holds it; a panel that does not

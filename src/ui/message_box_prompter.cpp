@@ -82,6 +82,10 @@ void MessageBoxPrompter::Tell(const Notice& notice) {
   MakeNoticeBox(notice)->exec();
 }
 
+void MessageBoxPrompter::ShowStatus(StatusTopic topic, const Notice& notice) {
+  statusNotices_.Show(topic, notice);
+}
+
 std::optional<std::string> MessageBoxPrompter::ChooseFile(const FileChoice& choice) {
   const auto dialog = MakeFileDialog(choice);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;

@@ -5,15 +5,25 @@
 
 #include "session/prompter.h"
 #include "ui/file_name_dialog.h"
+#include "ui/status_notices.h"
 
 namespace vorix {
 
-// Asks and tells with application-modal message boxes.
+// Asks and tells with application-modal message boxes; the status notices
+// show apart from them, in a window that never takes the keyboard
+// (StatusNotices), along the window given to ShowStatusBy.
 class MessageBoxPrompter final : public Prompter {
  public:
   Answer Ask(const Question& question) override;
   void Tell(const Notice& notice) override;
+  void ShowStatus(StatusTopic topic, const Notice& notice) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+
+  void ShowStatusBy(QWidget& window) { statusNotices_.PlaceBy(window); }
+  StatusNotices& Statuses() { return statusNotices_; }
+
+ private:
+  StatusNotices statusNotices_;
 };
 
 // The boxes as they are shown: a question with the stop icon, Yes and No, and

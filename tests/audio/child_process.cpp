@@ -50,6 +50,10 @@ bool ChildProcess::Running() {
   return started() && !Reap(WNOHANG);
 }
 
+void ChildProcess::Signal(int signal) {
+  if (Running()) ::kill(pid_, signal);
+}
+
 int ChildProcess::Stop(int signal, std::chrono::milliseconds grace) {
   if (!Running()) return -1;
   ::kill(pid_, signal);

@@ -23,6 +23,8 @@ class ChildProcess {
 
   bool started() const { return pid_ > 0; }
   bool Running();
+  // Sends the signal and goes on (SIGSTOP, SIGCONT).
+  void Signal(int signal);
   // Sends the signal and waits up to `grace` for the program to end, then
   // kills it. Returns its wait status, or -1 when it was not running.
   int Stop(int signal, std::chrono::milliseconds grace);

@@ -59,6 +59,14 @@ void PrivateSoundServer::Stop() {
   if (server_) server_->Stop(SIGTERM, kServerStopGrace);
 }
 
+void PrivateSoundServer::Pause() {
+  if (server_) server_->Signal(SIGSTOP);
+}
+
+void PrivateSoundServer::Resume() {
+  if (server_) server_->Signal(SIGCONT);
+}
+
 bool PrivateSoundServer::Running() {
   return server_ && server_->Running();
 }

@@ -38,6 +38,10 @@ class PrivateSoundServer {
   SoundServerStart Start();
   // Ends the server, when it runs.
   void Stop();
+  // Stops the server's process without ending it (SIGSTOP), as a hung
+  // server: it answers nothing until Resume.
+  void Pause();
+  void Resume();
   bool Running();
 
   // The variables, name and value, that lead a client to this server.

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -93,6 +97,7 @@ TEST(SessionStartUp, AFailedDeviceIsReportedWithTheReason) {
   const Status started = session.StartUp();
   EXPECT_EQ(started.message(), "The sound output could not be opened: no server");
   EXPECT_THAT(prompter.notices, IsEmpty());  // the window tells it once it is up
+  EXPECT_THAT(prompter.statuses, IsEmpty());
 }
 
 // Each key sets the tone slider and tone1, and the note brings the detuned
@@ -215,20 +220,39 @@ TEST_F(SessionTest, TheViewShowsTonesProgressReplayAndWhatIsHeard) {
   session.Detach();
 }
 
-TEST_F(SessionTest, ANoteFailureIsToldOnceUntilANoteSucceeds) {
+// A failure of the sound output or of a note is the sound output's status
+// notice: told once, on the error stream at once, until a note succeeds,
+// which takes it away; it is no message that waits for the user.
+TEST_F(SessionTest, ANoteFailureIsToldOnceUntilANoteSucceedsWhichTakesItAway) {
   for (int k = 0; k < 3; ++k) {
     output.FailCall("CreateSoundBuffer", 1, "device gone");
     session.TellOnce(session.Generate());
   }
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_EQ(prompter.notices[0].kind, NoticeKind::Warning);
-  EXPECT_EQ(prompter.notices[0].text, "The note could not be played: device gone");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  ASSERT_EQ(prompter.statuses.size(), 1u);
+  EXPECT_EQ(prompter.statuses[0].topic, StatusTopic::SoundOutput);
+  EXPECT_EQ(prompter.statuses[0].notice.kind, NoticeKind::Warning);
+  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: device gone");
   EXPECT_EQ(errors.str(), "vorix: The note could not be played: device gone\n");
 
   session.TellOnce(session.Generate());
+  EXPECT_EQ(prompter.Showing(StatusTopic::SoundOutput), std::nullopt);
   output.FailCall("Play", 1, "device gone");
   session.TellOnce(session.Generate());
-  EXPECT_EQ(prompter.notices.size(), 2u);
+  EXPECT_THAT(prompter.StatusTitles(), ElementsAre("Sound output", "Sound output"));
+  ASSERT_TRUE(prompter.Showing(StatusTopic::SoundOutput));
+  EXPECT_EQ(prompter.Showing(StatusTopic::SoundOutput)->text,
+            "The note could not be played: device gone");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+}
+
+// A failure that is no sound output's (a pitch outside the tone's range, as
+// only code can ask for) stays a message.
+TEST_F(SessionTest, AFailureThatIsNotTheSoundOutputsIsAMessage) {
+  session.TellOnce(session.PlayPitch(5000));
+  ASSERT_EQ(prompter.notices.size(), 1u);
+  EXPECT_THAT(prompter.notices[0].text, ::testing::StartsWith("There is no note at 5000 Hz"));
+  EXPECT_THAT(prompter.statuses, IsEmpty());
 }
 
 TEST_F(SessionTest, OtherFailuresAreToldEveryTime) {
@@ -407,7 +431,8 @@ TEST_F(SaveMixTest, AFailedVoiceWritesNothing) {
 
 // The program's arrangement of outputs, with a recording output standing for
 // the sound server and the silent output to fall back on, so that the
-// server can go away and come back.
+// server can go away and come back. What the sound output does is told in
+// its status notice, never in a message.
 class LostOutputTest : public ::testing::Test {
  protected:
   void Start() {
@@ -424,9 +449,20 @@ class LostOutputTest : public ::testing::Test {
   }
 
   std::vector<std::string> Titles() const {
-    std::vector<std::string> titles;
-    for (const Notice& notice : prompter.notices) titles.push_back(notice.title);
-    return titles;
+    EXPECT_THAT(prompter.notices, IsEmpty()) << "a message waits for the user";
+    return prompter.StatusTitles();
+  }
+  const Notice& Status(std::size_t shown) const { return prompter.statuses.at(shown).notice; }
+  std::optional<std::string> Showing() const {
+    const std::optional<Notice> notice = prompter.Showing(StatusTopic::SoundOutput);
+    if (!notice) return std::nullopt;
+    return notice->title;
+  }
+  int LinesTold(const std::string& start) const {
+    int lines = 0;
+    std::istringstream told(errors.str());
+    for (std::string line; std::getline(told, line);) lines += line.starts_with("vorix: " + start);
+    return lines;
   }
 
   TempFolder folder;
@@ -443,13 +479,16 @@ TEST_F(LostOutputTest, ALossIsToldOnceWithItsReasonWhileTheNotesAreStillMadeAndS
   ASSERT_NO_FATAL_FAILURE(Start());
   server.LoseServer("Playback state failure");
 
-  for (int key : {65, 83, 68}) EXPECT_TRUE(session.PressKey(key));  // A, S and D
+  for (int key : {65, 83, 68}) session.TellOnce(session.PressKey(key));  // A, S and D
   ASSERT_TRUE(session.SaveNoteFiles(folder.path()));
 
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
-  EXPECT_THAT(prompter.notices[0].text,
+  EXPECT_THAT(Status(0).text,
               ::testing::StartsWith("The sound output was lost (Playback state failure)."));
-  EXPECT_EQ(errors.str(), "vorix: " + prompter.notices[0].text + "\n");
+  EXPECT_EQ(Status(0).kind, NoticeKind::Warning);
+  EXPECT_FALSE(Status(0).passing);
+  EXPECT_EQ(errors.str(), "vorix: " + Status(0).text + "\n");
+  EXPECT_EQ(Showing(), "Sound output lost") << "a note made meanwhile took the loss away";
   // Every note looked for the server again, and none found it.
   EXPECT_EQ(Opens(), 3);
   EXPECT_TRUE(session.device().SoundIsOff());
@@ -476,20 +515,26 @@ TEST_F(LostOutputTest, TheFirstNoteAfterTheServerCameBackIsPlayedOnANewDeviceAnd
   }
   EXPECT_EQ(server.Calls().back().serial, newest - 2) << "played on a voice of the old device";
   EXPECT_FALSE(session.device().SoundIsOff());
+  // "Back" replaces "lost", and goes by itself.
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost", "Sound output back"));
-  EXPECT_EQ(prompter.notices[1].text, "The sound output is back: notes are heard again.");
+  EXPECT_EQ(Status(1).text, "The sound output is back: notes are heard again.");
+  EXPECT_EQ(Status(1).kind, NoticeKind::Information);
+  EXPECT_TRUE(Status(1).passing);
+  EXPECT_EQ(Showing(), "Sound output back");
 
   // From then on the notes play without opening anything.
   server.ClearCalls();
-  ASSERT_TRUE(session.PressKey('A'));
+  session.TellOnce(session.PressKey('A'));
   EXPECT_EQ(Opens(), 0);
-  EXPECT_EQ(prompter.notices.size(), 2u);
+  EXPECT_EQ(prompter.statuses.size(), 2u);
+  EXPECT_EQ(LinesTold("The sound output was lost"), 1);
+  EXPECT_EQ(LinesTold("The sound output is back"), 1);
 }
 
 TEST_F(LostOutputTest, WatchingTellsALossWhenItHappensWithoutOpeningAnything) {
   ASSERT_NO_FATAL_FAILURE(Start());
   session.WatchSoundOutput();
-  EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_THAT(prompter.statuses, IsEmpty());
 
   server.LoseServer("Playback state failure");
   session.WatchSoundOutput();
@@ -500,21 +545,76 @@ TEST_F(LostOutputTest, WatchingTellsALossWhenItHappensWithoutOpeningAnything) {
   EXPECT_EQ(Opens(), 1);  // the note's, not the watch's
 }
 
-TEST_F(LostOutputTest, WithoutAServerAtTheStartTheReasonIsToldAndTheFirstNoteOnceItCameIsHeard) {
+TEST_F(LostOutputTest,
+       WithoutAServerAtTheStartTheReasonIsToldOnceAndTheFirstNoteOnceItCameIsHeard) {
   server.LoseServer("connection refused");
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_THAT(Titles(), ElementsAre("No sound output"));
-  EXPECT_THAT(prompter.notices[0].text,
-              ::testing::HasSubstr("(no sound server: connection refused)"));
-  EXPECT_THAT(errors.str(), ::testing::HasSubstr("no sound server: connection refused"));
-  ASSERT_TRUE(session.PressKey('A'));
-  EXPECT_EQ(prompter.notices.size(), 1u) << "a sound output that was never there is not lost";
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(no sound server: connection refused)"));
+  EXPECT_EQ(errors.str(), "vorix: " + Status(0).text + "\n");
+  // Told once a run, however often the window asks.
+  session.TellAboutSoundOutput();
+  session.TellOnce(session.PressKey('A'));
+  EXPECT_EQ(prompter.statuses.size(), 1u) << "a sound output that was never there is not lost";
+  EXPECT_EQ(LinesTold("No sound output"), 1);
+  EXPECT_EQ(Showing(), "No sound output") << "a note that is not heard took it away";
 
   server.BringServerBack();
-  ASSERT_TRUE(session.PressKey('A'));
+  session.TellOnce(session.PressKey('A'));
 
   EXPECT_FALSE(session.device().SoundIsOff());
   EXPECT_THAT(Titles(), ElementsAre("No sound output", "Sound output back"));
+  EXPECT_EQ(Showing(), "Sound output back");
+}
+
+// The sound server stops answering (a stopped process): the session's
+// device waits on nothing past its limit, the notes are still made and
+// saved, the user is told once that the output is lost, and once it answers,
+// that it is back.
+class UnansweringServerTest : public LostOutputTest {
+ protected:
+  void TearDown() override {
+    Open();
+    session.device().WaitForOutput();
+  }
+  void Open() {
+    const std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  void HoldNextOpen() {
+    server.BeforeCall("OpenDefaultDevice", 1, [this] {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return open; });
+    });
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+};
+
+TEST_F(UnansweringServerTest, NewGoesOnWithoutTheOutputAndTheNextNoteIsHeardOnceItAnswers) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HoldNextOpen();
+  session.device().LimitWaits(std::chrono::milliseconds(1));
+
+  session.TellOnce(session.New());  // returns while the open waits
+  session.TellOnce(session.PressKey('A'));
+  ASSERT_TRUE(session.SaveNoteFiles(folder.path()));
+  EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
+  EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(the sound server does not answer)"));
+
+  Open();
+  session.device().WaitForOutput();
+  session.device().LimitWaits(std::nullopt);
+  server.ClearCalls();
+  session.TellOnce(session.PressKey('S'));
+
+  EXPECT_EQ(server.Described().back(), "Play v0");
+  EXPECT_THAT(Titles(), ElementsAre("Sound output lost", "Sound output back"));
+  EXPECT_EQ(LinesTold("The sound output was lost"), 1);
 }
 
 }  // namespace

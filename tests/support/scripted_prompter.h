@@ -33,6 +33,29 @@ class ScriptedPrompter final : public Prompter {
 
   void Tell(const Notice& notice) override { notices.push_back(notice); }
 
+  // Every status notice shown or taken away (an empty text), in order.
+  void ShowStatus(StatusTopic topic, const Notice& notice) override {
+    statuses.push_back({topic, notice});
+  }
+  // The status notice of the topic as it stands; nothing when none shows.
+  std::optional<Notice> Showing(StatusTopic topic) const {
+    std::optional<Notice> showing;
+    for (const StatusShown& status : statuses) {
+      if (status.topic != topic) continue;
+      showing = status.notice;
+      if (status.notice.text.empty()) showing.reset();
+    }
+    return showing;
+  }
+  // The titles of the status notices shown (not those taken away), in order.
+  std::vector<std::string> StatusTitles() const {
+    std::vector<std::string> titles;
+    for (const StatusShown& status : statuses) {
+      if (!status.notice.text.empty()) titles.push_back(status.notice.title);
+    }
+    return titles;
+  }
+
   // Each entry is the file the user picks, or nothing for a cancel.
   void ScriptFiles(std::initializer_list<std::optional<std::string>> files) {
     files_.insert(files_.end(), files.begin(), files.end());
@@ -52,8 +75,14 @@ class ScriptedPrompter final : public Prompter {
 
   bool ScriptUsed() const { return answers_.empty() && files_.empty(); }
 
+  struct StatusShown {
+    StatusTopic topic;
+    Notice notice;
+  };
+
   std::vector<Question> questions;
   std::vector<Notice> notices;
+  std::vector<StatusShown> statuses;
   std::vector<FileChoice> fileChoices;
   // When set, the file dialogs are this prompter's (the program's own
   // dialogs, say), not the script's.

@@ -406,14 +406,15 @@ TEST(SoundOffTest, TheUserIsToldOnceWhenNoSoundCanBeHeard) {
   ScriptedPrompter prompter;
   std::ostringstream errors;
   Session session(*silent, prompter, errors);
-  MainWindow window(session, [] {});
-  EXPECT_THAT(prompter.notices, IsEmpty());  // not before the window is up
+  MainWindow window(
+      session, [] {}, std::nullopt);
+  EXPECT_THAT(prompter.statuses, IsEmpty());  // not before the window is up
 
   window.show();
   QApplication::processEvents();
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_THAT(prompter.notices[0].text, HasSubstr("cannot be heard"));
-  EXPECT_THAT(prompter.notices[0].text, HasSubstr("Save .Wav"));
+  ASSERT_EQ(prompter.statuses.size(), 1u);
+  EXPECT_THAT(prompter.statuses[0].notice.text, HasSubstr("cannot be heard"));
+  EXPECT_THAT(prompter.statuses[0].notice.text, HasSubstr("Save .Wav"));
 
   // Notes are still made and saved; the user is not told again.
   window.Generate();
@@ -421,12 +422,14 @@ TEST(SoundOffTest, TheUserIsToldOnceWhenNoSoundCanBeHeard) {
   window.Exit();
   prompter.Script({Answer::Yes});
   window.SaveWav();
-  EXPECT_EQ(prompter.notices.size(), 1u);
+  EXPECT_EQ(prompter.statuses.size(), 1u);
+  EXPECT_THAT(prompter.notices, IsEmpty());
   EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
 }
 
 // A device that cannot be opened, and the notes that then cannot be played,
-// reach the user once each, in the window and on the error stream.
+// reach the user once each, in the sound output's status notice and on the
+// error stream.
 TEST(SoundOutputFailureTest, AFailedDeviceAndTheNotesThatFailAreToldOnce) {
   TempFolder folder;
   CurrentFolder current(folder.path());
@@ -435,16 +438,20 @@ TEST(SoundOutputFailureTest, AFailedDeviceAndTheNotesThatFailAreToldOnce) {
   ScriptedPrompter prompter;
   std::ostringstream errors;
   Session session(output, prompter, errors);
-  MainWindow window(session, [] {});
-  EXPECT_THAT(prompter.notices, IsEmpty());
+  MainWindow window(
+      session, [] {}, std::nullopt);
+  EXPECT_THAT(prompter.statuses, IsEmpty());
   window.show();
   QApplication::processEvents();
   for (int k = 0; k < 3; ++k) window.Generate();
   window.KeyDown(Qt::Key_A);
 
-  ASSERT_EQ(prompter.notices.size(), 2u);
-  EXPECT_EQ(prompter.notices[0].text, "The sound output could not be opened: no sound server");
-  EXPECT_EQ(prompter.notices[1].text, "The note could not be played: no sound device is open");
+  EXPECT_THAT(prompter.notices, IsEmpty());
+  ASSERT_EQ(prompter.statuses.size(), 2u);
+  EXPECT_EQ(prompter.statuses[0].notice.text,
+            "The sound output could not be opened: no sound server");
+  EXPECT_EQ(prompter.statuses[1].notice.text,
+            "The note could not be played: no sound device is open");
   EXPECT_EQ(errors.str(),
             "vorix: The sound output could not be opened: no sound server\n"
             "vorix: The note could not be played: no sound device is open\n");
@@ -454,6 +461,7 @@ TEST_F(MainWindowTest, NoNoticeWhenTheSoundDeviceIsReal) {
   window->show();
   QApplication::processEvents();
   EXPECT_THAT(prompter.notices, IsEmpty());
+  EXPECT_THAT(prompter.statuses, IsEmpty());
 }
 
 }  // namespace

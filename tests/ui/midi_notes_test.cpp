@@ -127,8 +127,8 @@ TEST_F(MidiNotesTest, NotesWhileAQuestionWaitsAreDropped) {
   EXPECT_EQ(Tone(), 87);
 }
 
-// As for letter keys, a note that cannot be played is told once until a
-// note plays again.
+// As for letter keys, a note that cannot be played is told once, in the
+// sound output's status notice, until a note plays again.
 TEST_F(MidiNotesTest, ANoteThatCannotBePlayedIsToldOnce) {
   output.FailCall("Play", 1, "the device is gone");
   output.FailCall("Play", 2, "the device is gone");
@@ -136,8 +136,9 @@ TEST_F(MidiNotesTest, ANoteThatCannotBePlayedIsToldOnce) {
   RunEvents();
   Send({NoteOn(37)});
   RunEvents();
-  ASSERT_EQ(prompter.notices.size(), 1u);
-  EXPECT_EQ(prompter.notices[0].text, "The note could not be played: the device is gone");
+  EXPECT_THAT(prompter.notices, ::testing::IsEmpty());
+  ASSERT_EQ(prompter.statuses.size(), 1u);
+  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: the device is gone");
   EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone\n");
   EXPECT_EQ(Tone(), 69);
 }

@@ -25,12 +25,23 @@
 
 namespace vorix::testing {
 
+// How many notes were made on the output since its log was last cleared:
+// each renews the first voice once.
+inline int NotesMadeOn(const RecordingOutput& output) {
+  int notes = 0;
+  for (const std::string& call : output.Described()) notes += call == "CreateSoundBuffer v0";
+  return notes;
+}
+
 // A freshly started program: the main window over a recording output, with
 // scripted answers, in a temporary current folder.
 class WindowTest : public ::testing::Test {
  protected:
   WindowTest() {
-    window = std::make_unique<MainWindow>(session, [this] { ++endRequests; });
+    // The recording output answers at once; a limit on the waits would only
+    // let a busy machine take the device away from a test.
+    window = std::make_unique<MainWindow>(
+        session, [this] { ++endRequests; }, std::nullopt);
     startUpCalls = output.Described();
     output.ClearCalls();
   }
@@ -95,13 +106,7 @@ class WindowTest : public ::testing::Test {
 
   bool KeyboardActiveShown() { return Find<QLabel>("Lblkeys")->isVisibleTo(window.get()); }
 
-  // How many notes were made since the log was last cleared: each renews
-  // the first voice once.
-  int NotesMade() const {
-    int notes = 0;
-    for (const std::string& call : output.Described()) notes += call == "CreateSoundBuffer v0";
-    return notes;
-  }
+  int NotesMade() const { return NotesMadeOn(output); }
 
   TempFolder folder;
   CurrentFolder current{folder.path()};

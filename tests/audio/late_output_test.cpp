@@ -1,0 +1,196 @@
+// A sound server that does not answer: every call into the output waits on
+// a gate the test opens, and the device's caller never waits past its limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/sound_device.h"
+#include "sound_rig.h"
+
+namespace vorix {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+// Holds the call it is put before until the test opens it.
+class Gate {
+ public:
+  std::function<void()> Hold() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      entered_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_; });
+    };
+  }
+  // False when the call never came (only bounds a test that went wrong).
+  bool WaitUntilEntered() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 60s, [this] { return entered_; });
+  }
+  void Open() {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool open_ = false;
+};
+
+// The program's sound device, whose waits are limited only from the call
+// that is held on (a call that merely took long would go on without the
+// output too); the gate is opened before the rig goes, so that no call is
+// left waiting.
+class LateOutputTest : public ::testing::Test {
+ protected:
+  LateOutputTest() { rig.device.LimitLateNotes(24h); }
+  ~LateOutputTest() override {
+    gate.Open();
+    rig.device.WaitForOutput();
+  }
+
+  // Opens the gate and lets the device do what waited on it; the next
+  // operation takes the device back.
+  void Answer() {
+    gate.Open();
+    rig.device.WaitForOutput();
+    rig.device.LimitWaits(std::nullopt);
+    rig.device.WatchOutput();
+  }
+
+  // From now on the device waits for a call at most a millisecond.
+  void LimitWaits() { rig.device.LimitWaits(1ms); }
+
+  void FillNote(std::int16_t first) {
+    for (auto& buffer : rig.sounds.sampleBuffers) {
+      std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
+      buffer[0] = first;
+    }
+  }
+
+  std::vector<std::string> CallsFrom(std::size_t first) const {
+    const std::vector<std::string> log = rig.Log();
+    return {log.begin() + static_cast<std::ptrdiff_t>(std::min(first, log.size())), log.end()};
+  }
+
+  Gate gate;
+  SoundRig rig;
+};
+
+TEST_F(LateOutputTest, AnOpenThatDoesNotAnswerLeavesNotesMadeAndSavedAndTheLastOnePlaysOnceItDoes) {
+  rig.output.BeforeCall("OpenDefaultDevice", 1, gate.Hold());
+  LimitWaits();
+  // Returns while the open still waits: the gate is shut until Answer.
+  ASSERT_TRUE(rig.device.Initialisesound());
+  ASSERT_TRUE(gate.WaitUntilEntered());
+  EXPECT_FALSE(rig.device.Answering());
+  EXPECT_TRUE(rig.device.SoundIsOff());
+  EXPECT_EQ(rig.device.Connection().message(), "the sound server does not answer");
+
+  ASSERT_TRUE(rig.Generate());
+  ASSERT_TRUE(rig.Save());
+  ASSERT_NE(rig.device.Voice(0), nullptr);
+  const std::vector<std::int16_t> made(rig.device.Voice(0)->Samples().begin(),
+                                       rig.device.Voice(0)->Samples().end());
+  EXPECT_TRUE(std::equal(made.begin(), made.begin() + rig.sounds.noteLength,
+                         rig.sounds.sampleBuffers[0].begin()));
+  EXPECT_TRUE(std::filesystem::exists(rig.folder.path() / "osc1.wav"));
+  // Nothing reached the output but the open that waits.
+  EXPECT_THAT(rig.Log(), ElementsAre("ShowTones", "EnableReplay"));
+  EXPECT_TRUE(rig.device.TakeOutputChanges().empty()) << "a device never heard is not lost";
+
+  Answer();
+
+  EXPECT_TRUE(rig.device.Answering());
+  EXPECT_FALSE(rig.device.SoundIsOff());
+  EXPECT_EQ(rig.Log().back(), "Play v0") << "the note made meanwhile was not played";
+  const auto voice = rig.device.Voice(0)->Samples();
+  EXPECT_TRUE(std::equal(made.begin(), made.end(), voice.begin(), voice.end()))
+      << "the device's voice does not hold the note made meanwhile";
+  const std::vector<OutputChange> changes = rig.device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+}
+
+TEST_F(LateOutputTest, ANoteThatWouldStartTooLateIsDroppedButItsSamplesStay) {
+  rig.device.LimitLateNotes(0ms);
+  ASSERT_TRUE(rig.device.Initialisesound());
+  rig.output.BeforeCall("CreateSoundBuffer", 1, gate.Hold());
+  LimitWaits();
+  ASSERT_TRUE(rig.Generate());
+  ASSERT_TRUE(gate.WaitUntilEntered());
+  const std::size_t before = rig.Log().size();
+
+  Answer();
+
+  const std::vector<std::string> late = CallsFrom(before);
+  EXPECT_EQ(std::count(late.begin(), late.end(), "Play v0"), 0) << "a stale note played";
+  EXPECT_EQ(std::count(late.begin(), late.end(), "WriteBuffer v0 @0 +88200"), 1);
+  EXPECT_TRUE(rig.device.Answering());
+}
+
+TEST_F(LateOutputTest, OfTheNotesAskedWhileTheOutputWaitsOnlyTheLastPlaysAndTheWaitIsALoss) {
+  ASSERT_TRUE(rig.device.Initialisesound());
+  ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
+  rig.output.BeforeCall("Play", 1, gate.Hold());
+  FillNote(100);
+  LimitWaits();
+  ASSERT_TRUE(rig.Play());  // its start waits
+  ASSERT_TRUE(gate.WaitUntilEntered());
+  std::vector<OutputChange> changes = rig.device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
+  EXPECT_EQ(changes[0].reason, "the sound server does not answer");
+
+  FillNote(200);
+  ASSERT_TRUE(rig.Play());
+  FillNote(300);
+  ASSERT_TRUE(rig.Play());
+  EXPECT_EQ(rig.device.Voice(0)->Samples()[0], 300) << "the caller's voices lag behind";
+  ASSERT_TRUE(rig.device.StopVoices());
+  FillNote(400);
+  ASSERT_TRUE(rig.Play());
+  const std::size_t before = rig.Log().size();
+
+  Answer();
+
+  // The start that waited ends, then the one note that is still wanted.
+  const std::vector<std::string> late = CallsFrom(before);
+  EXPECT_EQ(std::count(late.begin(), late.end(), "Play v0"), 2);
+  EXPECT_EQ(rig.device.Voice(0)->Samples()[0], 400);
+  changes = rig.device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+}
+
+TEST_F(LateOutputTest, ANewDeviceAskedForWhileTheOutputWaitsIsOpenedOnceItAnswers) {
+  ASSERT_TRUE(rig.device.Initialisesound());
+  rig.output.BeforeCall("Stop", 1, gate.Hold());
+  LimitWaits();
+  ASSERT_TRUE(rig.device.StopVoices());
+  ASSERT_TRUE(gate.WaitUntilEntered());
+  ASSERT_TRUE(rig.device.Initialisesound());  // New's reopening, without a wait
+  const std::size_t before = rig.Log().size();
+
+  Answer();
+
+  EXPECT_THAT(CallsFrom(before), ElementsAre("Stop v0", "Stop v1", "Stop v2", "OpenDefaultDevice",
+                                             "SetCooperativeLevel", "CreateSoundBuffer v0",
+                                             "Release v0", "CreateSoundBuffer v1", "Release v1",
+                                             "CreateSoundBuffer v2", "Release v2"));
+}
+
+}  // namespace
+}  // namespace vorix

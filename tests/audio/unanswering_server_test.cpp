@@ -1,0 +1,95 @@
+// A private PulseAudio server that stops answering (SIGSTOP) while the
+// program plays through it: the sound device waits on it no longer than its
+// limit, so every operation returns while the server is stopped, the notes
+// are still made and saved, and once the server runs again the device
+// answers and the next note plays on a device that is heard.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "audio/default_output.h"
+#include "audio/sound_device.h"
+#include "child_process.h"
+#include "private_sound_server.h"
+#include "session/note_commands.h"
+#include "temp_folder.h"
+#include "wav_reading.h"
+
+namespace vorix {
+namespace {
+
+class UnansweringServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto missing = FirstMissing({"pulseaudio", "pactl"})) {
+      GTEST_SKIP() << *missing << " is not installed; the test needs PulseAudio "
+                   << "(pulseaudio and pulseaudio-utils)";
+    }
+    const SoundServerStart started = server_.Start();
+    ASSERT_TRUE(started) << started.reason << ":\n" << testing::ReadBytes(server_.serverLog());
+  }
+
+  void TearDown() override {
+    server_.Resume();
+    server_.Stop();
+  }
+
+  TempFolder folder;
+  PrivateSoundServer server_{folder.path()};
+};
+
+TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndTheNoteAfterItPlays) {
+  const auto output = MakeDefaultOutput();
+  auto device = std::make_unique<SoundDevice>(*output);
+  device->LimitWaits(std::chrono::milliseconds(50));
+  Patch patch;
+  Sounds sounds;
+  sounds.noteLength = 1000;
+  ModFactors factors;
+  NoProgramView view;
+  ASSERT_TRUE(device->Initialisesound());
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
+  ASSERT_TRUE(device->Connection()) << device->Connection().message();
+  ASSERT_TRUE(device->TakeOutputChanges().empty());
+
+  server_.Pause();
+  // A call that waited on the stopped server for good would hang here, until
+  // the test's own time ran out.
+  for (int note = 0; note < 3; ++note) {
+    ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
+  }
+  ASSERT_TRUE(device->StopVoices());
+  ASSERT_TRUE(device->Initialisesound());  // New's and Exit's reopening
+  ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
+  device->WatchOutput();
+  ASSERT_TRUE(Savesound(patch, sounds, *device, folder.path()));
+  EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
+  EXPECT_FALSE(device->Answering()) << "the open of a stopped server answered";
+  EXPECT_TRUE(device->SoundIsOff());
+  std::vector<OutputChange> changes = device->TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
+  EXPECT_EQ(changes[0].reason, "the sound server does not answer");
+
+  server_.Resume();
+  device->WaitForOutput();
+  const Status played = Generatesound(patch, sounds, factors, *device, view);
+  ASSERT_TRUE(played) << played.message();
+  EXPECT_TRUE(device->Answering());
+  EXPECT_FALSE(device->SoundIsOff());
+  EXPECT_TRUE(device->Connection()) << device->Connection().message();
+  changes = device->TakeOutputChanges();
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back().kind, OutputChange::Kind::Back);
+  // The device closes on its thread, which may take its time.
+  device->LimitWaits(std::nullopt);
+  device.reset();
+}
+
+}  // namespace
+}  // namespace vorix

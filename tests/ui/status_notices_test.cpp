@@ -1,0 +1,139 @@
+// The status notices of the sound output and MIDI input as the program shows
+// them: beside the main window, never taking the keyboard from it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "recording_output.h"
+#include "session/session.h"
+#include "temp_folder.h"
+#include "ui/main_window.h"
+#include "ui/message_box_prompter.h"
+#include "ui/midi_note_relay.h"
+#include "ui/status_notices.h"
+#include "window_rig.h"
+
+namespace vorix::testing {
+namespace {
+
+class StatusNoticesTest : public ::testing::Test {
+ protected:
+  StatusNoticesTest() {
+    prompter.ShowStatusBy(window);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    output.ClearCalls();
+  }
+
+  void TellSound(const std::string& title, const std::string& text, bool passing = false) {
+    session.TellStatus(StatusTopic::SoundOutput,
+                       passing ? NoticeKind::Information : NoticeKind::Warning, title, text,
+                       passing);
+    QApplication::processEvents();
+  }
+
+  StatusNotices& Notices() { return prompter.Statuses(); }
+  QString SoundLine() {
+    const QLabel* line = Notices().Line(StatusTopic::SoundOutput);
+    return line == nullptr ? QString() : line->text();
+  }
+  int NotesMade() const { return NotesMadeOn(output); }
+  // Every note-on a MIDI keyboard sends, as its thread delivers it.
+  void SendMidiNote(int note) {
+    const MidiReceiver receiver = relay.Receiver();
+    const std::vector<unsigned char> noteOn = {0x90, static_cast<unsigned char>(note), 100};
+    std::thread midi([&] { receiver(noteOn); });
+    midi.join();
+    QApplication::sendPostedEvents();
+  }
+
+  TempFolder folder;
+  CurrentFolder current{folder.path()};
+  RecordingOutput output;
+  MessageBoxPrompter prompter;
+  std::ostringstream errors;
+  Session session{output, prompter, errors};
+  MainWindow window{session, [] {}, std::nullopt};
+  MidiNoteRelay relay{window};
+};
+
+TEST_F(StatusNoticesTest, ANoticeLeavesTheMainWindowActiveAndLetterKeysAndMidiNotesPlay) {
+  TellSound("Sound output lost", "The sound output was lost (gone).");
+
+  ASSERT_TRUE(Notices().isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(Notices().isActiveWindow());
+  EXPECT_EQ(SoundLine(), "Sound output lost: The sound output was lost (gone).");
+  // Told on the error stream as it came, not once the notice goes.
+  EXPECT_EQ(errors.str(), "vorix: The sound output was lost (gone).\n");
+
+  QTest::keyClick(window.windowHandle(), Qt::Key_A);
+  EXPECT_EQ(NotesMade(), 1) << "a letter key made no note while the notice showed";
+  SendMidiNote(40);
+  EXPECT_EQ(NotesMade(), 2) << "a MIDI note was dropped while the notice showed";
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+  EXPECT_TRUE(Notices().isVisible());
+}
+
+TEST_F(StatusNoticesTest, BackReplacesLostAndGoesByItself) {
+  Notices().LetPassingNoticesShow(1);
+  TellSound("Sound output lost", "The sound output was lost (gone).");
+  TellSound("Sound output back", "The sound output is back: notes are heard again.", true);
+
+  EXPECT_EQ(SoundLine(), "Sound output back: The sound output is back: notes are heard again.");
+  EXPECT_EQ(Notices().findChildren<QLabel*>().size(), 2);  // one line a topic, nothing stacked
+  EXPECT_EQ(Notices().windowTitle(), "Sound output back");
+  EXPECT_EQ(Notices().Line(StatusTopic::MidiInput), nullptr);
+
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Notices().isVisible(); }));
+  EXPECT_EQ(Notices().Line(StatusTopic::SoundOutput), nullptr);
+}
+
+TEST_F(StatusNoticesTest, AnEmptyTextTakesOnlyItsTopicsNoticeAway) {
+  TellSound("Sound output lost", "The sound output was lost (gone).");
+  session.TellStatus(StatusTopic::MidiInput, NoticeKind::Warning, "MIDI input lost",
+                     "The MIDI input was lost.");
+  ASSERT_NE(Notices().Line(StatusTopic::MidiInput), nullptr);
+
+  TellSound({}, {});
+  EXPECT_EQ(Notices().Line(StatusTopic::SoundOutput), nullptr);
+  EXPECT_TRUE(Notices().isVisible());
+  session.TellStatus(StatusTopic::MidiInput, NoticeKind::Warning, {}, {});
+  EXPECT_FALSE(Notices().isVisible());
+  // Taking a notice away writes nothing.
+  EXPECT_EQ(errors.str(),
+            "vorix: The sound output was lost (gone).\nvorix: The MIDI input was lost.\n");
+}
+
+TEST_F(StatusNoticesTest, ThePassingNoticeThatWasReplacedDoesNotTakeItsSuccessorAway) {
+  Notices().LetPassingNoticesShow(1);
+  TellSound("Sound output back", "The sound output is back: notes are heard again.", true);
+  TellSound("Sound output lost", "The sound output was lost (gone).");
+  // A passing notice given later goes later: once it has gone, the back
+  // notice's time has run out too.
+  session.TellStatus(StatusTopic::MidiInput, NoticeKind::Information, "MIDI input back",
+                     "The MIDI input is back.", true);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Notices().Line(StatusTopic::MidiInput); }));
+  EXPECT_EQ(SoundLine(), "Sound output lost: The sound output was lost (gone).");
+}
+
+TEST_F(StatusNoticesTest, TheNoticesLieAlongTheMainWindowsLowerEdge) {
+  TellSound("Sound output lost", "The sound output was lost (gone).");
+  const QRect frame = window.frameGeometry();
+  EXPECT_EQ(Notices().geometry().left(), frame.left());
+  EXPECT_EQ(Notices().geometry().width(), frame.width());
+  window.move(window.pos() + QPoint(40, 30));
+  QApplication::processEvents();
+  EXPECT_EQ(Notices().geometry().left(), window.frameGeometry().left());
+}
+
+}  // namespace
+}  // namespace vorix::testing
