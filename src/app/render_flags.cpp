@@ -292,7 +292,7 @@ constexpr bool Leads(SettingGroup group) {
 }
 
 // No group's flags would stand twice.
-static_assert([] {
+constexpr bool FlagsArePlacedOnce() {
   for (const SettingGroupInfo& group : kSettingGroups) {
     int places = 0;
     for (const FlagSource& source : kLeadingFlags) {
@@ -302,7 +302,8 @@ static_assert([] {
     if (places > 1) return false;
   }
   return true;
-}());
+}
+static_assert(FlagsArePlacedOnce(), "a group's flags are placed once in kLeadingFlags");
 
 std::vector<Flag> MakeFlags() {
   std::vector<Flag> flags;

@@ -79,7 +79,7 @@ inline constexpr auto kPatchPlaces = std::to_array<PatchPlace>({
 
 // Every group has its place, and every setting a field of its control's
 // width: 16 bits for a check box, 32 for a slider.
-static_assert([] {
+constexpr bool PatchPlacesCoverEveryGroup() {
   if (kPatchPlaces.size() != kSettingGroups.size()) return false;
   for (std::size_t at = 0; at < kPatchPlaces.size(); ++at) {
     if (kPatchPlaces[at].group != kSettingGroups[at].group) return false;
@@ -94,7 +94,10 @@ static_assert([] {
     }
   }
   return true;
-}());
+}
+static_assert(PatchPlacesCoverEveryGroup(),
+              "every group needs its row in kPatchPlaces, in the order of SettingGroup, and a "
+              "field of its control's width");
 
 // Reads and sets a setting by its number in the settings table. The value
 // must lie in the range of the setting's kind (16 bits for check boxes).

@@ -274,7 +274,7 @@ inline constexpr SettingId kDetune2Setting = detail::FindSetting(SettingGroup::D
 inline constexpr SettingId kDetune3Setting = detail::FindSetting(SettingGroup::Detune, 2, -1);
 
 // The numbering functions above and the table agree.
-static_assert([] {
+constexpr bool NumberingFollowsTheTable() {
   const auto is = [](SettingId id, SettingGroup group, int osc, int row) {
     return id >= 0 && id < kSettingCount && kSettings[id].group == group &&
            kSettings[id].osc == osc && kSettings[id].row == row;
@@ -292,7 +292,9 @@ static_assert([] {
          is(kToneSetting, SettingGroup::Tone, 0, -1) &&
          is(kDetune2Setting, SettingGroup::Detune, 1, -1) &&
          is(kDetune3Setting, SettingGroup::Detune, 2, -1);
-}());
+}
+static_assert(NumberingFollowsTheTable(),
+              "a group's settings stand together, oscillator by oscillator, row by row");
 
 // What changing a setting's value does besides being read by the next note
 // (see SettingChanged in setting_change.h).
@@ -442,7 +444,7 @@ constexpr const SettingGroupInfo& GroupOf(SettingId id) {
 
 // The group table has the row of each group at the group's place, and every
 // setting belongs to a group it has, with the control the group has.
-static_assert([] {
+constexpr bool GroupTableCoversEverySetting() {
   for (int at = 0; at < kSettingGroupCount; ++at) {
     if (static_cast<int>(kSettingGroups[static_cast<std::size_t>(at)].group) != at) return false;
   }
@@ -452,7 +454,10 @@ static_assert([] {
     if (GroupInfo(setting.group).kind != setting.kind) return false;
   }
   return true;
-}());
+}
+static_assert(GroupTableCoversEverySetting(),
+              "every setting's group needs its row in kSettingGroups, at the group's place, with "
+              "the setting's control kind");
 
 // Whether an order of settings names every setting exactly once.
 template <std::size_t N>

@@ -259,9 +259,10 @@ std::set<long> NumbersIn(const std::string& text) {
 }
 
 // The flags of the settings come from the group table: every setting that
-// the table gives a flag has it in --help and in the manual page, and the
-// page gives each flag the ranges and start values --help gives it, so a
-// page left behind when the table changes fails here.
+// the table gives a flag has it in --help and in the manual page, both
+// synopses name every flag, and the page gives each flag the ranges and
+// start values --help gives it, so a page or synopsis left behind when the
+// table changes fails here.
 TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
   const std::vector<FlagText> flags = RenderFlagTexts();
   std::set<std::string> named;
@@ -273,8 +274,13 @@ TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
   }
   const std::string usage = RenderUsage();
   const std::string page = ManualPage();
+  const std::string usageSynopsis = usage.substr(0, usage.find("\n\n"));
+  const std::size_t synopsisAt = page.find("# SYNOPSIS");
+  const std::string pageSynopsis = page.substr(synopsisAt, page.find("# DESCRIPTION") - synopsisAt);
   for (const FlagText& flag : flags) {
     SCOPED_TRACE(flag.name);
+    EXPECT_NE(usageSynopsis.find(flag.name + " "), std::string::npos) << usageSynopsis;
+    EXPECT_NE(pageSynopsis.find("*" + flag.name + "* "), std::string::npos) << pageSynopsis;
     EXPECT_NE(usage.find("\n  " + flag.name + " " + flag.valueName), std::string::npos);
     EXPECT_EQ(flag.help.find('{'), std::string::npos) << flag.help;
     const std::optional<std::string> paragraph = ManualParagraph(page, flag.name);
