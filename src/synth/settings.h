@@ -231,8 +231,6 @@ inline constexpr int kPresetFileFieldCount = [] {
   return carried;
 }();
 
-namespace detail {
-
 // The number of the setting of the group, oscillator and row; kSettingCount
 // when the table has none.
 constexpr SettingId FindSetting(SettingGroup group, int osc, int row) {
@@ -243,35 +241,33 @@ constexpr SettingId FindSetting(SettingGroup group, int osc, int row) {
   return kSettingCount;
 }
 
-}  // namespace detail
-
 // The settings by meaning. A group's settings of several oscillators and rows
 // stand together in the table, oscillator by oscillator, row by row; the
 // static_assert below holds the table to it.
 constexpr SettingId RowSwitchSetting(int osc, int row) {
-  constexpr SettingId first = detail::FindSetting(SettingGroup::RowSwitch, 0, 0);
+  constexpr SettingId first = FindSetting(SettingGroup::RowSwitch, 0, 0);
   return first + osc * kRowsPerOscillator + row;
 }
 constexpr SettingId OscSwitchSetting(int osc) {
-  constexpr SettingId first = detail::FindSetting(SettingGroup::OscSwitch, 0, -1);
+  constexpr SettingId first = FindSetting(SettingGroup::OscSwitch, 0, -1);
   return first + osc;
 }
 constexpr SettingId MultiplySetting(int osc, int row) {
-  constexpr SettingId first = detail::FindSetting(SettingGroup::Multiply, 0, 0);
+  constexpr SettingId first = FindSetting(SettingGroup::Multiply, 0, 0);
   return first + osc * kRowsPerOscillator + row;
 }
 constexpr SettingId DivideSetting(int osc, int row) {
-  constexpr SettingId first = detail::FindSetting(SettingGroup::Divide, 0, 0);
+  constexpr SettingId first = FindSetting(SettingGroup::Divide, 0, 0);
   return first + osc * kRowsPerOscillator + row;
 }
 constexpr SettingId EnvelopeSetting(int osc) {
-  constexpr SettingId first = detail::FindSetting(SettingGroup::Envelope, 0, -1);
+  constexpr SettingId first = FindSetting(SettingGroup::Envelope, 0, -1);
   return first + osc;
 }
-inline constexpr SettingId kLengthSetting = detail::FindSetting(SettingGroup::NoteLength, -1, -1);
-inline constexpr SettingId kToneSetting = detail::FindSetting(SettingGroup::Tone, 0, -1);
-inline constexpr SettingId kDetune2Setting = detail::FindSetting(SettingGroup::Detune, 1, -1);
-inline constexpr SettingId kDetune3Setting = detail::FindSetting(SettingGroup::Detune, 2, -1);
+inline constexpr SettingId kLengthSetting = FindSetting(SettingGroup::NoteLength, -1, -1);
+inline constexpr SettingId kToneSetting = FindSetting(SettingGroup::Tone, 0, -1);
+inline constexpr SettingId kDetune2Setting = FindSetting(SettingGroup::Detune, 1, -1);
+inline constexpr SettingId kDetune3Setting = FindSetting(SettingGroup::Detune, 2, -1);
 
 // The numbering functions above and the table agree.
 constexpr bool NumberingFollowsTheTable() {
@@ -477,7 +473,7 @@ constexpr int StartValue(SettingId id) {
 
 // The setting of the detune of oscillator 2 or 3 (osc 1 or 2).
 constexpr SettingId DetuneSetting(int osc) {
-  return detail::FindSetting(SettingGroup::Detune, osc, -1);
+  return FindSetting(SettingGroup::Detune, osc, -1);
 }
 
 // A check box value is 0 (off), 1 (on) or 2 (grayed); only 1 counts as on.
