@@ -238,35 +238,32 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
   const SettingGroupInfo& info = GroupInfo(group);
   const std::vector<SettingId> ids = SettingsOf(group);
   if (info.flagShape == FlagShape::None || ids.empty()) return;
-  const std::string valueName(info.flagValue);
-  const auto flag = [&](FlagValue value, std::span<const TextField> fields = {}) {
-    flags.push_back({SettingText(info.flag, ids.front(), fields), valueName, value,
-                     SettingText(info.flagHelp, ids.front(), fields)});
+  // The flag of a setting, or of the group, which its first setting names.
+  const auto add = [&](SettingId id, FlagValue value, std::span<const TextField> fields = {}) {
+    flags.push_back({SettingText(info.flag, id, fields), std::string(info.flagValue), value,
+                     SettingText(info.flagHelp, id, fields)});
   };
   switch (info.flagShape) {
     case FlagShape::None:
       break;
     case FlagShape::EachSetting:
-      for (SettingId id : ids) {
-        flags.push_back({SettingText(info.flag, id), valueName, WholeNumber{id},
-                         SettingText(info.flagHelp, id)});
-      }
+      for (SettingId id : ids) add(id, WholeNumber{id});
       break;
     case FlagShape::PerOscillator: {
       const TextField start[] = {{"start", StartList(ids)}};
-      flag(WholeNumberList{OscillatorSettings(ids)}, start);
+      add(ids.front(), WholeNumberList{OscillatorSettings(ids)}, start);
       break;
     }
     case FlagShape::OscillatorsOn: {
       const TextField start[] = {{"start", StartOscList(ids)}};
-      flag(OscSwitches{OscillatorSettings(ids)}, start);
+      add(ids.front(), OscSwitches{OscillatorSettings(ids)}, start);
       break;
     }
     case FlagShape::Row: {
       const TextField sliders[] = {
           {"multiply", SettingText("{min} to {max}", MultiplySetting(0, 0))},
           {"divide", SettingText("{min} to {max}", DivideSetting(0, 0))}};
-      flag(RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}, sliders);
+      add(ids.front(), RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}, sliders);
       break;
     }
   }
@@ -283,23 +280,18 @@ constexpr FlagSource kLeadingFlags[] = {
 };
 constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
 
-constexpr bool Leads(SettingGroup group) {
+// How many times kLeadingFlags places a group's flags.
+constexpr int LeadingPlaces(SettingGroup group) {
+  int places = 0;
   for (const FlagSource& source : kLeadingFlags) {
     const SettingGroup* placed = std::get_if<SettingGroup>(&source);
-    if (placed != nullptr && *placed == group) return true;
+    places += placed != nullptr && *placed == group ? 1 : 0;
   }
-  return false;
+  return places;
 }
-
-// No group's flags would stand twice.
 constexpr bool FlagsArePlacedOnce() {
   for (const SettingGroupInfo& group : kSettingGroups) {
-    int places = 0;
-    for (const FlagSource& source : kLeadingFlags) {
-      const SettingGroup* placed = std::get_if<SettingGroup>(&source);
-      places += placed != nullptr && *placed == group.group ? 1 : 0;
-    }
-    if (places > 1) return false;
+    if (LeadingPlaces(group.group) > 1) return false;
   }
   return true;
 }
@@ -319,7 +311,7 @@ std::vector<Flag> MakeFlags() {
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
-    if (!Leads(group.group)) add(group.group);
+    if (LeadingPlaces(group.group) == 0) add(group.group);
   }
   for (const FlagSource& source : kTrailingFlags) std::visit(add, source);
   return flags;
