@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -250,10 +249,17 @@ std::optional<std::string> ManualParagraph(const std::string& page, const std::s
 // The whole numbers a text names, signs and all.
 std::set<long> NumbersIn(const std::string& text) {
   std::set<long> numbers;
-  const std::regex number("-?[0-9]+");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
-       it != std::sregex_iterator(); ++it) {
-    numbers.insert(std::stol(it->str()));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    if (text[at] == '-') ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at) {
+      numbers.insert(std::stol(text.substr(start, end - start)));
+      at = end;
+    } else {
+      at = start + 1;
+    }
   }
   return numbers;
 }
