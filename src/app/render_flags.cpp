@@ -14,6 +14,7 @@
 #include "presets/preset_file.h"
 #include "presets/preset_record.h"
 #include "synth/key_map.h"
+#include "synth/setting_text.h"
 
 namespace vorix {
 namespace {
@@ -72,6 +73,7 @@ struct GivenFlags {
   RenderRequest request;  // its settings stay at the start values here
   SettingValues settings{};
   std::bitset<kSettingCount> named;
+  std::optional<std::string_view> presetFile;
 
   void Set(SettingId id, int value) {
     settings[id] = value;
@@ -102,13 +104,15 @@ struct RowValues {
   RowSetting multiply;
   RowSetting divide;
 };
-// Not settings: the letter key pressed for the tone, and where the files go.
+// Not settings: the letter key pressed for the tone, the preset the note
+// starts from, and where the files go.
 struct KeyLetter {};
+struct PresetFile {};
 struct OutFolder {};
 struct MixFile {};
 
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               OutFolder, MixFile>;
+                               PresetFile, OutFolder, MixFile>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -166,6 +170,13 @@ bool Apply(const KeyLetter&, std::string_view value, GivenFlags& given) {
   return given.request.keyCode.has_value();
 }
 
+// The preset is read once every flag is known to be good.
+bool Apply(const PresetFile&, std::string_view value, GivenFlags& given) {
+  if (value.empty()) return false;
+  given.presetFile = value;
+  return true;
+}
+
 // The folder must be there before anything is made, so that a mistyped name
 // is a bad command line that writes nothing, not even the mix.
 bool Apply(const OutFolder&, std::string_view value, GivenFlags& given) {
@@ -184,25 +195,135 @@ bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
 }
 
 struct Flag {
-  std::string_view name;
+  std::string name;
+  std::string valueName;  // what the flag takes, as --help names it
   FlagValue value;
+  std::string help;  // its --help text; lines separated by '\n'
 };
 
-const Flag kFlags[] = {
-    {"--tone", WholeNumber{kToneSetting}},
-    {"--key", KeyLetter{}},
-    {"--detune2", WholeNumber{kDetune2Setting}},
-    {"--detune3", WholeNumber{kDetune3Setting}},
-    {"--envelope", WholeNumberList{{EnvelopeSetting(0), EnvelopeSetting(1), EnvelopeSetting(2)}}},
-    {"--length", WholeNumber{kLengthSetting}},
-    {"--osc", OscSwitches{{OscSwitchSetting(0), OscSwitchSetting(1), OscSwitchSetting(2)}}},
-    {"--row", RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}},
-    {"--out", OutFolder{}},
-    {"--mix", MixFile{}},
+// The settings of a group, in the order of the table.
+std::vector<SettingId> SettingsOf(SettingGroup group) {
+  std::vector<SettingId> ids;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].group == group) ids.push_back(id);
+  }
+  return ids;
+}
+
+// One setting of each oscillator, in order.
+std::array<SettingId, kOscillatorCount> OscillatorSettings(const std::vector<SettingId>& ids) {
+  std::array<SettingId, kOscillatorCount> settings{};
+  for (SettingId id : ids) settings.at(static_cast<std::size_t>(kSettings[id].osc)) = id;
+  return settings;
+}
+
+// A group's start values as its flag takes them: "0,0,0", or for the
+// oscillator switches the oscillators switched on.
+std::string StartList(const std::vector<SettingId>& ids) {
+  std::string text;
+  for (SettingId id : ids) text += (text.empty() ? "" : ",") + std::to_string(StartValue(id));
+  return text;
+}
+std::string StartOscList(const std::vector<SettingId>& ids) {
+  std::string text;
+  for (SettingId id : ids) {
+    if (!IsOn(StartValue(id))) continue;
+    text += (text.empty() ? "" : ",") + std::to_string(kSettings[id].osc + 1);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// The flags of a group's settings, as its row in the group table says.
+void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
+  const SettingGroupInfo& info = GroupInfo(group);
+  const std::vector<SettingId> ids = SettingsOf(group);
+  if (info.flagShape == FlagShape::None || ids.empty()) return;
+  // The flag of a setting, or of the group, which its first setting names.
+  const auto add = [&](SettingId id, FlagValue value, std::span<const TextField> fields = {}) {
+    flags.push_back({SettingText(info.flag, id, fields), std::string(info.flagValue), value,
+                     SettingText(info.flagHelp, id, fields)});
+  };
+  switch (info.flagShape) {
+    case FlagShape::None:
+      break;
+    case FlagShape::EachSetting:
+      for (SettingId id : ids) add(id, WholeNumber{id});
+      break;
+    case FlagShape::PerOscillator: {
+      const TextField start[] = {{"start", StartList(ids)}};
+      add(ids.front(), WholeNumberList{OscillatorSettings(ids)}, start);
+      break;
+    }
+    case FlagShape::OscillatorsOn: {
+      const TextField start[] = {{"start", StartOscList(ids)}};
+      add(ids.front(), OscSwitches{OscillatorSettings(ids)}, start);
+      break;
+    }
+    case FlagShape::Row: {
+      const TextField sliders[] = {
+          {"multiply", SettingText("{min} to {max}", MultiplySetting(0, 0))},
+          {"divide", SettingText("{min} to {max}", DivideSetting(0, 0))}};
+      add(ids.front(), RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}, sliders);
+      break;
+    }
+  }
+}
+
+// Where the flags stand in --help: these first, then the flags of any other
+// group in the table's order, then those of the files.
+using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile>;
+constexpr FlagSource kLeadingFlags[] = {
+    SettingGroup::Tone,       KeyLetter{},
+    SettingGroup::Detune,     SettingGroup::Envelope,
+    SettingGroup::NoteLength, SettingGroup::OscSwitch,
+    SettingGroup::RowSwitch,
 };
+constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
+
+// How many times kLeadingFlags places a group's flags.
+constexpr int LeadingPlaces(SettingGroup group) {
+  int places = 0;
+  for (const FlagSource& source : kLeadingFlags) {
+    const SettingGroup* placed = std::get_if<SettingGroup>(&source);
+    places += placed != nullptr && *placed == group ? 1 : 0;
+  }
+  return places;
+}
+constexpr bool FlagsArePlacedOnce() {
+  for (const SettingGroupInfo& group : kSettingGroups) {
+    if (LeadingPlaces(group.group) > 1) return false;
+  }
+  return true;
+}
+static_assert(FlagsArePlacedOnce(), "a group's flags are placed once in kLeadingFlags");
+
+std::vector<Flag> MakeFlags() {
+  std::vector<Flag> flags;
+  struct {
+    std::vector<Flag>& flags;
+    void operator()(SettingGroup group) const { AddSettingFlags(group, flags); }
+    void operator()(KeyLetter key) const { flags.push_back({"--key", "LETTER", key, KeyHelp()}); }
+    void operator()(PresetFile preset) const {
+      flags.push_back({"--preset", "FILE.bob", preset, PresetHelp()});
+    }
+    void operator()(OutFolder out) const { flags.push_back({"--out", "DIR", out, OutHelp()}); }
+    void operator()(MixFile mix) const { flags.push_back({"--mix", "FILE.wav", mix, MixHelp()}); }
+  } add{flags};
+  for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
+  for (const SettingGroupInfo& group : kSettingGroups) {
+    if (LeadingPlaces(group.group) == 0) add(group.group);
+  }
+  for (const FlagSource& source : kTrailingFlags) std::visit(add, source);
+  return flags;
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = MakeFlags();
+  return flags;
+}
 
 const Flag* FindFlag(std::string_view name) {
-  for (const Flag& flag : kFlags) {
+  for (const Flag& flag : Flags()) {
     if (flag.name == name) return &flag;
   }
   return nullptr;
@@ -224,6 +345,7 @@ std::string Usage(const Flag& flag) {
     std::string operator()(const OscSwitches&) const { return OscUsage(name); }
     std::string operator()(const RowValues&) const { return RowUsage(name); }
     std::string operator()(const KeyLetter&) const { return KeyUsage(name); }
+    std::string operator()(const PresetFile&) const { return PresetUsage(name); }
     std::string operator()(const OutFolder&) const { return OutUsage(name); }
     std::string operator()(const MixFile&) const { return MixUsage(name); }
   } usage{flag.name};
@@ -233,8 +355,6 @@ std::string Usage(const Flag& flag) {
 UsageError Error(std::string message) {
   return {std::move(message)};
 }
-
-constexpr std::string_view kPresetFlag = "--preset";
 
 // The preset commands set the request's settings as they would set the
 // controls.
@@ -258,9 +378,36 @@ Status LoadSettings(const std::filesystem::path& file, SettingValues& settings) 
 
 }  // namespace
 
+std::vector<FlagText> RenderFlagTexts() {
+  std::vector<FlagText> texts;
+  for (const Flag& flag : Flags()) texts.push_back({flag.name, flag.valueName, flag.help});
+  return texts;
+}
+
+std::string RenderOptionLines() {
+  // The texts start in the 23rd column, below the flag when it is longer.
+  constexpr std::size_t kTextColumn = 22;
+  std::string text;
+  for (const Flag& flag : Flags()) {
+    std::string line = "  " + flag.name + " " + flag.valueName;
+    if (line.size() < kTextColumn) {
+      line.resize(kTextColumn, ' ');
+    } else {
+      text += line + '\n';
+      line = std::string(kTextColumn, ' ');
+    }
+    for (const std::string_view part : Split(flag.help, '\n')) {
+      text += line;
+      text += part;
+      text += '\n';
+      line = std::string(kTextColumn, ' ');
+    }
+  }
+  return text;
+}
+
 ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   GivenFlags given;  // every value is checked before the preset is read
-  std::optional<std::string_view> presetFile;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!arg.starts_with("--")) {
@@ -276,20 +423,16 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
       if (value) return Error("--version takes no value");
       return VersionRequest{};
     }
-    const bool isPreset = name == kPresetFlag;
-    const Flag* flag = isPreset ? nullptr : FindFlag(name);
-    if (!isPreset && !flag) return Error("unknown flag " + std::string(name) + " (see --help)");
+    const Flag* flag = FindFlag(name);
+    if (!flag) return Error("unknown flag " + std::string(name) + " (see --help)");
     if (!value) {
       // The next argument is the value even when it starts with '-', as a
       // negative detune does.
-      if (i + 1 == args.size()) return Error(isPreset ? PresetUsage(kPresetFlag) : Usage(*flag));
+      if (i + 1 == args.size()) return Error(Usage(*flag));
       value = args[++i];
     }
-    if (isPreset) {
-      if (value->empty()) return Error(PresetUsage(kPresetFlag));
-      if (presetFile) return Error(std::string(kPresetFlag) + " can be given only once");
-      presetFile = value;
-      continue;
+    if (std::holds_alternative<PresetFile>(flag->value) && given.presetFile && !value->empty()) {
+      return Error(flag->name + " can be given only once");
     }
     if (!Apply(*flag, *value, given)) return Error(Usage(*flag));
   }
@@ -300,8 +443,8 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   // The preset takes the place of the start values; the flags then change
   // what they name, whatever their place on the command line.
   RenderRequest request = std::move(given.request);
-  if (presetFile) {
-    if (Status status = LoadSettings(std::filesystem::path(*presetFile), request.settings);
+  if (given.presetFile) {
+    if (Status status = LoadSettings(std::filesystem::path(*given.presetFile), request.settings);
         !status) {
       return Error(status.message());
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/render_flags.h"
 #include "app/vorix_version.h"
 #include "synth/key_map.h"
 #include "synth/sample_rate.h"
-#include "synth/tone_model.h"
 
 namespace vorix {
 namespace {
@@ -29,10 +29,6 @@ constexpr SettingId kEnvelope = EnvelopeSetting(0);
 constexpr SettingId kMultiply = MultiplySetting(0, 0);
 constexpr SettingId kDivide = DivideSetting(0, 0);
 
-std::string StartText(SettingId id) {
-  return std::to_string(StartValue(id));
-}
-
 // The first and last letters of the key map.
 std::string KeyLetters() {
   const auto [first, last] = std::minmax_element(
@@ -40,17 +36,6 @@ std::string KeyLetters() {
       [](const KeyMapEntry& a, const KeyMapEntry& b) { return a.keyCode < b.keyCode; });
   return std::string(1, static_cast<char>(first->keyCode)) + " to " +
          std::string(1, static_cast<char>(last->keyCode));
-}
-
-// The oscillators switched on at the start, as --osc takes them.
-std::string StartOscList() {
-  std::string text;
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    if (!IsOn(StartValue(OscSwitchSetting(osc)))) continue;
-    if (!text.empty()) text += ',';
-    text += std::to_string(osc + 1);
-  }
-  return text.empty() ? "none" : text;
 }
 
 }  // namespace
@@ -93,12 +78,36 @@ std::string PresetUsage(std::string_view flag) {
   return std::string(flag) + " takes the name of a preset file such as reset.bob";
 }
 
-std::string RenderUsage() {
-  std::string envelopes;
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    envelopes += (envelopes.empty() ? "" : ",") + StartText(EnvelopeSetting(osc));
+std::string KeyHelp() {
+  std::string text = "press a letter key instead of setting the tone: " + KeyLetters() +
+                     ",\neither case; cannot be given with --tone. Pitches in Hz:";
+  for (std::size_t at = 0; at < KeyMap.size(); at += 9) {
+    std::string row;
+    for (std::size_t k = at; k < std::min(at + 9, KeyMap.size()); ++k) {
+      row += std::string(row.empty() ? "" : " ") + static_cast<char>(KeyMap[k].keyCode) + "=" +
+             std::to_string(KeyMap[k].pitch);
+    }
+    text += "\n  " + row;
   }
+  return text;
+}
 
+std::string PresetHelp() {
+  return "start from the settings of a preset file instead of the\n"
+         "start values; the other flags then change what they name";
+}
+
+std::string OutHelp() {
+  return "existing folder for the osc*.wav files (default: the current folder)";
+}
+
+std::string MixHelp() {
+  return "also write the one-second mix of the switched-on oscillators\n"
+         "as the sound output plays it; a relative name is taken from\n"
+         "the current folder, not from --out (default: no mix)";
+}
+
+std::string RenderUsage() {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + '\n'; };
   line("Usage: vorix-render [--tone HZ | --key LETTER] [--detune2 HZ] [--detune3 HZ]");
@@ -112,45 +121,7 @@ std::string RenderUsage() {
   line("one second of 16-bit mono PCM at " + std::to_string(SampleRate) +
        " samples per second each.");
   line("");
-  line("  --tone HZ           pitch of oscillator 1, " + RangeText(kToneSetting) + " (default " +
-       StartText(kToneSetting) + ")");
-  line("  --key LETTER        press a letter key instead of setting the tone: " + KeyLetters() +
-       ",");
-  line("                      either case; cannot be given with --tone. Pitches in Hz:");
-  for (std::size_t at = 0; at < KeyMap.size(); at += 9) {
-    std::string row;
-    for (std::size_t k = at; k < std::min(at + 9, KeyMap.size()); ++k) {
-      row += std::string(row.empty() ? "" : " ") + static_cast<char>(KeyMap[k].keyCode) + "=" +
-             std::to_string(KeyMap[k].pitch);
-    }
-    line("                        " + row);
-  }
-  line("  --detune2 HZ        added to the tone for oscillator 2, " + RangeText(kDetune2Setting) +
-       " (default " + StartText(kDetune2Setting) + ")");
-  line("  --detune3 HZ        added to the tone for oscillator 3, " + RangeText(kDetune3Setting) +
-       " (default " + StartText(kDetune3Setting) + ")");
-  line("  --envelope A1,A2,A3 envelope balance of oscillators 1, 2, 3, each " +
-       RangeText(kEnvelope) + ":");
-  line("                      the level starts at " + std::to_string(EnvelopeScale) +
-       " minus it and ends at it (default " + envelopes + ")");
-  line("  --length SAMPLES    note length, " + RangeText(kLengthSetting) + " samples (default " +
-       StartText(kLengthSetting) + ")");
-  line("  --osc LIST|none     oscillators switched on, e.g. 1,3, numbers " + OscNumbers() +
-       " (default " + StartOscList() + ")");
-  line("  --row OSC:ROW:MULTIPLY:DIVIDE");
-  line("                      switch on row ROW (" + RowNumbers() + ") of oscillator OSC (" +
-       OscNumbers() + ") with");
-  line("                      Multiply " + RangeText(kMultiply) + " and Divide " +
-       RangeText(kDivide) + "; may be repeated, a later one for");
-  line("                      the same row wins (default: every row off)");
-  line("  --preset FILE.bob   start from the settings of a preset file instead of the");
-  line("                      start values; the other flags then change what they name");
-  line(
-      "  --out DIR           existing folder for the osc*.wav files (default: the current "
-      "folder)");
-  line("  --mix FILE.wav      also write the one-second mix of the switched-on oscillators");
-  line("                      as the sound output plays it; a relative name is taken from");
-  line("                      the current folder, not from --out (default: no mix)");
+  text += RenderOptionLines();
   line("  --help              show this and exit");
   line("  --version           print the version and exit");
   line("");

@@ -49,7 +49,8 @@ std::optional<std::int32_t> ToInt32(const PresetElement& element);
 
 // The settings in the order the preset commands visit their controls:
 // row by row the sliders and switches of the three oscillators, then the
-// oscillator switches with the envelopes, then tone, detunes and length.
+// oscillator switches with the envelopes, then tone, detunes and length,
+// then any other setting.
 inline constexpr std::array<SettingId, kSettingCount> kPresetOrder = [] {
   std::array<SettingId, kSettingCount> order{};
   int at = 0;
@@ -68,8 +69,17 @@ inline constexpr std::array<SettingId, kSettingCount> kPresetOrder = [] {
   order[at++] = kDetune2Setting;
   order[at++] = kDetune3Setting;
   order[at++] = kLengthSetting;
+  // Any setting not named above comes last, in the table's order.
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    bool named = false;
+    for (int k = 0; k < at; ++k) named = named || order[k] == id;
+    if (!named) order[at++] = id;
+  }
   return order;
 }();
+// A setting the order missed would be left out of New, Open Preset and Save
+// Preset, and another visited twice.
+static_assert(NamesEverySettingOnce(kPresetOrder), "kPresetOrder must visit every setting once");
 
 // Values of the 55 controls, by setting number.
 using ControlValues = SettingValues;

@@ -72,7 +72,7 @@ Patch Session::CurrentPatch() {
 }
 
 void Session::ControlChanged(SettingId id) {
-  const SettingInfo& info = kSettings[id];
+  const SettingGroupInfo& group = GroupOf(id);
   // The follow-ups read only the main window's tone and length sliders, so
   // no panel needs to be made for them.
   Patch patch;
@@ -80,10 +80,10 @@ void Session::ControlChanged(SettingId id) {
     vorix::SetSetting(patch, read, controls_->ControlValue(read));
   }
   SettingChanged(id, patch, state_.sounds, state_.modFactors);
-  if (info.group == SettingGroup::Tone || info.group == SettingGroup::Detune) {
+  if (group.followUp == FollowUp::Tone || group.followUp == FollowUp::Detune) {
     view_->ShowTones(state_.sounds.tones);
   }
-  if (info.group == SettingGroup::OscSwitch) {
+  if (group.bringsUpPanels) {
     // Every checked panel comes up, oscillator 3's last.
     for (int osc = 1; osc < kOscillatorCount; ++osc) {
       if (IsOn(controls_->ControlValue(OscSwitchSetting(osc)))) view_->ShowPanel(osc);

@@ -40,6 +40,65 @@ struct Patch {
   friend bool operator==(const Patch&, const Patch&) = default;
 };
 
+// Where a setting lives in a Patch: check boxes are 16-bit, sliders 32-bit.
+struct PatchField {
+  std::int32_t* slider = nullptr;
+  std::int16_t* checkBox = nullptr;
+};
+
+// Where the settings of each group live in a Patch, one row for each group in
+// the order of SettingGroup. It stands here rather than in the group table
+// because a Patch's start values come from the settings table.
+struct PatchPlace {
+  SettingGroup group;
+  PatchField (*field)(Patch& patch, const SettingInfo& setting);
+};
+inline constexpr auto kPatchPlaces = std::to_array<PatchPlace>({
+    {SettingGroup::RowSwitch,
+     [](Patch& p, const SettingInfo& s) {
+       return PatchField{nullptr, &p.rows[s.osc][s.row].on};
+     }},
+    {SettingGroup::Multiply,
+     [](Patch& p, const SettingInfo& s) { return PatchField{&p.rows[s.osc][s.row].multiply}; }},
+    {SettingGroup::Divide,
+     [](Patch& p, const SettingInfo& s) { return PatchField{&p.rows[s.osc][s.row].divide}; }},
+    {SettingGroup::Envelope,
+     [](Patch& p, const SettingInfo& s) { return PatchField{&p.envelope[s.osc]}; }},
+    {SettingGroup::Tone, [](Patch& p, const SettingInfo&) { return PatchField{&p.tone}; }},
+    {SettingGroup::Detune,
+     [](Patch& p, const SettingInfo& s) {
+       return PatchField{s.osc == 1 ? &p.detune2 : &p.detune3};
+     }},
+    {SettingGroup::OscSwitch,
+     [](Patch& p, const SettingInfo& s) {
+       return PatchField{nullptr, &p.oscOn[s.osc]};
+     }},
+    {SettingGroup::NoteLength,
+     [](Patch& p, const SettingInfo&) { return PatchField{&p.noteLength}; }},
+});
+
+// Every group has its place, and every setting a field of its control's
+// width: 16 bits for a check box, 32 for a slider.
+constexpr bool PatchPlacesCoverEveryGroup() {
+  if (kPatchPlaces.size() != kSettingGroups.size()) return false;
+  for (std::size_t at = 0; at < kPatchPlaces.size(); ++at) {
+    if (kPatchPlaces[at].group != kSettingGroups[at].group) return false;
+  }
+  Patch patch;
+  for (const SettingInfo& setting : kSettings) {
+    const PatchField field =
+        kPatchPlaces[static_cast<std::size_t>(setting.group)].field(patch, setting);
+    const bool checkBox = setting.kind == ControlKind::CheckBox;
+    if ((field.checkBox != nullptr) != checkBox || (field.slider != nullptr) == checkBox) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(PatchPlacesCoverEveryGroup(),
+              "every group needs its row in kPatchPlaces, in the order of SettingGroup, and a "
+              "field of its control's width");
+
 // Reads and sets a setting by its number in the settings table. The value
 // must lie in the range of the setting's kind (16 bits for check boxes).
 std::int32_t GetSetting(const Patch& patch, SettingId id);

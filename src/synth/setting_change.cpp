@@ -3,28 +3,24 @@
 namespace vorix {
 
 void SettingChanged(SettingId id, const Patch& patch, Sounds& sounds, ModFactors& factors) {
-  const SettingInfo& info = kSettings[id];
-  switch (info.group) {
-    case SettingGroup::RowSwitch:
+  switch (GroupOf(id).followUp) {
+    case FollowUp::None:
+      break;
+    case FollowUp::ResetModFactors:
       ResetModFactors(factors);
       break;
-    case SettingGroup::Tone:
+    case FollowUp::Tone:
       ToneChange(sounds.tones, patch);
       break;
-    case SettingGroup::Detune:
-      if (info.osc == 1) {
+    case FollowUp::Detune:
+      if (kSettings[id].osc == 1) {
         Detune2Change(sounds.tones, patch);
       } else {
         Detune3Change(sounds.tones, patch);
       }
       break;
-    case SettingGroup::NoteLength:
+    case FollowUp::NoteLength:
       LengthChange(sounds.noteLength, patch);
-      break;
-    case SettingGroup::Multiply:
-    case SettingGroup::Divide:
-    case SettingGroup::Envelope:
-    case SettingGroup::OscSwitch:
       break;
   }
 }

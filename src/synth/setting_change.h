@@ -8,11 +8,12 @@
 namespace vorix {
 
 // The follow-up of a setting's value change, whether the user or a command
-// made it: the tone sliders recompute the pitches, the length slider sets the
-// note length, and any row switch resets all fifteen modulator factors.
-// Settings that the renderer reads directly need none, and the panel rule of
-// the oscillator switches belongs to the windows. The caller runs it only
-// when the value really changed.
+// made it, as its group's row in kSettingGroups names it: the tone sliders
+// recompute the pitches, the length slider sets the note length, and any row
+// switch resets all fifteen modulator factors. Settings that the renderer
+// reads directly need none, and the panel rule of the oscillator switches
+// belongs to the windows. The caller runs it only when the value really
+// changed.
 void SettingChanged(SettingId id, const Patch& patch, Sounds& sounds, ModFactors& factors);
 
 // Sets a setting's value and runs its follow-up, when the value differs from

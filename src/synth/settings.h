@@ -1,15 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace vorix {
 
-// Every setting of a note, by what it means. This table is the one place that
-// says which oscillator and row a setting belongs to, its range, tick
-// spacing, start value, the control that holds it on the windows and where a
-// preset file keeps it; the windows, the preset code and the command-line
-// renderer all read it.
+// Every setting of a note, by what it means. Two tables are the one place
+// that declares a setting: kSettings has a row for each setting (which
+// oscillator and row it belongs to, its range, tick spacing, start value, the
+// control that holds it on the windows and where a preset file keeps it), and
+// kSettingGroups a row for each group of settings (what a change does, the
+// names of its controls and undo steps, and vorix-render's flag). The
+// windows, the undo history, the session, the preset code and the
+// command-line renderer all read them; the setting numbers follow the table.
 
 enum class SettingGroup {
   RowSwitch,   // a modulator row on or off
@@ -29,8 +33,6 @@ enum class Orientation { Horizontal, Vertical };
 inline constexpr int kOscillatorCount = 3;
 inline constexpr int kRowsPerOscillator = 5;
 inline constexpr int kModRowCount = kOscillatorCount * kRowsPerOscillator;
-inline constexpr int kSettingCount = 55;
-inline constexpr int kPresetFileFieldCount = 46;
 
 struct SettingInfo {
   SettingGroup group;
@@ -53,31 +55,12 @@ struct SettingInfo {
   constexpr bool Holds(int value) const { return value >= minimum && value <= maximum; }
 };
 
-// Settings are numbered in the order of the preset record: row switches of
-// oscillators 1..3, oscillator switches, Multiply of oscillators 1..3, Divide
-// of oscillators 1..3, envelopes, note length, and tone with the two
-// detunes. Oscillators and rows count from 0 in code.
+// Settings are numbered by their place in kSettings, which is the order of the
+// preset record: row switches of oscillators 1..3, oscillator switches,
+// Multiply of oscillators 1..3, Divide of oscillators 1..3, envelopes, note
+// length, and tone with the two detunes. Oscillators and rows count from 0 in
+// code.
 using SettingId = int;
-
-constexpr SettingId RowSwitchSetting(int osc, int row) {
-  return osc * kRowsPerOscillator + row;
-}
-constexpr SettingId OscSwitchSetting(int osc) {
-  return 15 + osc;
-}
-constexpr SettingId MultiplySetting(int osc, int row) {
-  return 18 + osc * kRowsPerOscillator + row;
-}
-constexpr SettingId DivideSetting(int osc, int row) {
-  return 33 + osc * kRowsPerOscillator + row;
-}
-constexpr SettingId EnvelopeSetting(int osc) {
-  return 48 + osc;
-}
-inline constexpr SettingId kLengthSetting = 51;
-inline constexpr SettingId kToneSetting = 52;
-inline constexpr SettingId kDetune2Setting = 53;
-inline constexpr SettingId kDetune3Setting = 54;
 
 namespace detail {
 
@@ -166,11 +149,12 @@ constexpr SettingInfo Envelope(int osc, std::string_view name) {
 
 }  // namespace detail
 
-inline constexpr std::array<SettingInfo, kSettingCount> kSettings = [] {
+// Every setting, one row each; a setting's number is its place here.
+inline constexpr auto kSettings = [] {
   using namespace detail;
   constexpr auto vertical = Orientation::Vertical;
   constexpr auto horizontal = Orientation::Horizontal;
-  return std::array<SettingInfo, kSettingCount>{{
+  return std::to_array<SettingInfo>({
       /*  0 */ RowSwitch(0, 0, "osc1.row1.on", 11),
       /*  1 */ RowSwitch(0, 1, "osc1.row2.on", 12),
       /*  2 */ RowSwitch(0, 2, "osc1.row3.on", 13),
@@ -235,27 +219,253 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings = [] {
       /* 54 */
       MainSlider(SettingGroup::Detune, 2, "osc3.detune", "VScroll3", -1, vertical, -170, 170, 170,
                  60, 0, 45),
-  }};
+  });
 }();
 
+inline constexpr int kSettingCount = static_cast<int>(kSettings.size());
+
+// The number of values in a preset file: one for each setting it carries.
+inline constexpr int kPresetFileFieldCount = [] {
+  int carried = 0;
+  for (const SettingInfo& setting : kSettings) carried += setting.filePosition > 0 ? 1 : 0;
+  return carried;
+}();
+
+// The number of the setting of the group, oscillator and row; kSettingCount
+// when the table has none.
+constexpr SettingId FindSetting(SettingGroup group, int osc, int row) {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    const SettingInfo& info = kSettings[id];
+    if (info.group == group && info.osc == osc && info.row == row) return id;
+  }
+  return kSettingCount;
+}
+
+// The settings by meaning. A group's settings of several oscillators and rows
+// stand together in the table, oscillator by oscillator, row by row; the
+// static_assert below holds the table to it.
+constexpr SettingId RowSwitchSetting(int osc, int row) {
+  constexpr SettingId first = FindSetting(SettingGroup::RowSwitch, 0, 0);
+  return first + osc * kRowsPerOscillator + row;
+}
+constexpr SettingId OscSwitchSetting(int osc) {
+  constexpr SettingId first = FindSetting(SettingGroup::OscSwitch, 0, -1);
+  return first + osc;
+}
+constexpr SettingId MultiplySetting(int osc, int row) {
+  constexpr SettingId first = FindSetting(SettingGroup::Multiply, 0, 0);
+  return first + osc * kRowsPerOscillator + row;
+}
+constexpr SettingId DivideSetting(int osc, int row) {
+  constexpr SettingId first = FindSetting(SettingGroup::Divide, 0, 0);
+  return first + osc * kRowsPerOscillator + row;
+}
+constexpr SettingId EnvelopeSetting(int osc) {
+  constexpr SettingId first = FindSetting(SettingGroup::Envelope, 0, -1);
+  return first + osc;
+}
+inline constexpr SettingId kLengthSetting = FindSetting(SettingGroup::NoteLength, -1, -1);
+inline constexpr SettingId kToneSetting = FindSetting(SettingGroup::Tone, 0, -1);
+inline constexpr SettingId kDetune2Setting = FindSetting(SettingGroup::Detune, 1, -1);
+inline constexpr SettingId kDetune3Setting = FindSetting(SettingGroup::Detune, 2, -1);
+
 // The numbering functions above and the table agree.
-static_assert([] {
+constexpr bool NumberingFollowsTheTable() {
+  const auto is = [](SettingId id, SettingGroup group, int osc, int row) {
+    return id >= 0 && id < kSettingCount && kSettings[id].group == group &&
+           kSettings[id].osc == osc && kSettings[id].row == row;
+  };
   for (int osc = 0; osc < kOscillatorCount; ++osc) {
     for (int row = 0; row < kRowsPerOscillator; ++row) {
-      const SettingInfo& on = kSettings[RowSwitchSetting(osc, row)];
-      const SettingInfo& m = kSettings[MultiplySetting(osc, row)];
-      const SettingInfo& d = kSettings[DivideSetting(osc, row)];
-      if (on.group != SettingGroup::RowSwitch || on.osc != osc || on.row != row) return false;
-      if (m.group != SettingGroup::Multiply || m.osc != osc || m.row != row) return false;
-      if (d.group != SettingGroup::Divide || d.osc != osc || d.row != row) return false;
+      if (!is(RowSwitchSetting(osc, row), SettingGroup::RowSwitch, osc, row)) return false;
+      if (!is(MultiplySetting(osc, row), SettingGroup::Multiply, osc, row)) return false;
+      if (!is(DivideSetting(osc, row), SettingGroup::Divide, osc, row)) return false;
     }
-    if (kSettings[OscSwitchSetting(osc)].group != SettingGroup::OscSwitch) return false;
-    if (kSettings[EnvelopeSetting(osc)].osc != osc) return false;
+    if (!is(OscSwitchSetting(osc), SettingGroup::OscSwitch, osc, -1)) return false;
+    if (!is(EnvelopeSetting(osc), SettingGroup::Envelope, osc, -1)) return false;
   }
-  return kSettings[kLengthSetting].group == SettingGroup::NoteLength &&
-         kSettings[kToneSetting].group == SettingGroup::Tone &&
-         kSettings[kDetune2Setting].osc == 1 && kSettings[kDetune3Setting].osc == 2;
-}());
+  return is(kLengthSetting, SettingGroup::NoteLength, -1, -1) &&
+         is(kToneSetting, SettingGroup::Tone, 0, -1) &&
+         is(kDetune2Setting, SettingGroup::Detune, 1, -1) &&
+         is(kDetune3Setting, SettingGroup::Detune, 2, -1);
+}
+static_assert(NumberingFollowsTheTable(),
+              "a group's settings stand together, oscillator by oscillator, row by row");
+
+// What changing a setting's value does besides being read by the next note
+// (see SettingChanged in setting_change.h).
+enum class FollowUp {
+  None,
+  ResetModFactors,  // every modulator factor back to 1
+  Tone,             // the three pitches follow the tone
+  Detune,           // the pitch of the setting's oscillator follows its detune
+  NoteLength,       // the note length follows the slider
+};
+
+// How vorix-render's command line sets a group's settings.
+enum class FlagShape {
+  None,           // no flag of its own (Multiply and Divide come with the row's flag)
+  EachSetting,    // a flag for each setting, taking a whole number in its range
+  PerOscillator,  // one flag, one whole number for each oscillator, separated by commas
+  OscillatorsOn,  // one flag, the numbers of the oscillators switched on, or none
+  Row,            // one flag, OSC:ROW:MULTIPLY:DIVIDE: the row's switch on, its sliders set
+};
+
+// What the settings of one group share. Texts are patterns, filled in for
+// each setting by SettingText (setting_text.h): {osc} and {row} count from 1
+// as the user does, {min}, {max} and {start} are the setting's range and
+// start value, {oscs} and {rows} the ranges of oscillator and row numbers,
+// {panel} is ", oscillator N" for a control on an oscillator's panel and
+// nothing on the main window (whose right-click menu names the undo steps, so
+// oscillator 1's rows need not say their oscillator).
+struct SettingGroupInfo {
+  SettingGroup group;
+  ControlKind kind;  // the control every setting of the group has
+  FollowUp followUp;
+  bool bringsUpPanels;              // a change brings up the panel of every oscillator switched on
+  std::string_view accessibleName;  // what a screen reader calls the control
+  std::string_view accessibleDescription;  // and what it says about it
+  std::string_view stepName;               // the undo step of a change, in the right-click menu
+  FlagShape flagShape;
+  std::string_view flag;       // the flag's name, "--detune{osc}"
+  std::string_view flagValue;  // what the flag takes, as --help names it: "HZ"
+  std::string_view flagHelp;   // its --help text; lines separated by '\n'
+};
+
+// One row for each group, in the order of SettingGroup.
+inline constexpr auto kSettingGroups = std::to_array<SettingGroupInfo>({
+    {.group = SettingGroup::RowSwitch,
+     .kind = ControlKind::CheckBox,
+     .followUp = FollowUp::ResetModFactors,
+     .bringsUpPanels = false,
+     .accessibleName = "Oscillator {osc}, row {row}, on",
+     .accessibleDescription = "Switches modulator row {row} of oscillator {osc} on or off",
+     .stepName = "Switch, row {row}{panel}",
+     .flagShape = FlagShape::Row,
+     .flag = "--row",
+     .flagValue = "OSC:ROW:MULTIPLY:DIVIDE",
+     .flagHelp = "switch on row ROW ({rows}) of oscillator OSC ({oscs}) with\n"
+                 "Multiply {multiply} and Divide {divide}; may be repeated, a later one for\n"
+                 "the same row wins (default: every row off)"},
+    {.group = SettingGroup::Multiply,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::None,
+     .bringsUpPanels = false,
+     .accessibleName = "Oscillator {osc}, row {row}, Multiply",
+     .accessibleDescription = "Changes the frequency of modulator row {row}, from {min} to {max}",
+     .stepName = "Multiply, row {row}{panel}",
+     .flagShape = FlagShape::None,
+     .flag = {},
+     .flagValue = "MULTIPLY",
+     .flagHelp = {}},
+    {.group = SettingGroup::Divide,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::None,
+     .bringsUpPanels = false,
+     .accessibleName = "Oscillator {osc}, row {row}, Divide",
+     .accessibleDescription = "Changes the frequency of modulator row {row}, from {min} to {max}",
+     .stepName = "Divide, row {row}{panel}",
+     .flagShape = FlagShape::None,
+     .flag = {},
+     .flagValue = "DIVIDE",
+     .flagHelp = {}},
+    {.group = SettingGroup::Envelope,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::None,
+     .bringsUpPanels = false,
+     .accessibleName = "Envelope of oscillator {osc}",
+     .accessibleDescription = "The volume envelope, from decay on the left to attack on the right",
+     .stepName = "Volume envelope, oscillator {osc}",
+     .flagShape = FlagShape::PerOscillator,
+     .flag = "--envelope",
+     .flagValue = "A1,A2,A3",
+     .flagHelp = "envelope balance of oscillators 1, 2, 3, each {min} to {max}:\n"
+                 "the level starts at {max} minus it and ends at it (default {start})"},
+    {.group = SettingGroup::Tone,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::Tone,
+     .bringsUpPanels = false,
+     .accessibleName = "Tone of oscillator {osc}",
+     .accessibleDescription =
+         "The pitch in hertz, from {min} to {max} from the top; a letter key sets it too",
+     .stepName = "Tone",
+     .flagShape = FlagShape::EachSetting,
+     .flag = "--tone",
+     .flagValue = "HZ",
+     .flagHelp = "pitch of oscillator {osc}, {min} to {max} (default {start})"},
+    {.group = SettingGroup::Detune,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::Detune,
+     .bringsUpPanels = false,
+     .accessibleName = "Detune of oscillator {osc}",
+     .accessibleDescription =
+         "Hertz added to the tone of oscillator 1, from {min} to {max} from the top",
+     .stepName = "Detune, oscillator {osc}",
+     .flagShape = FlagShape::EachSetting,
+     .flag = "--detune{osc}",
+     .flagValue = "HZ",
+     .flagHelp = "added to the tone for oscillator {osc}, {min} to {max} (default {start})"},
+    {.group = SettingGroup::OscSwitch,
+     .kind = ControlKind::CheckBox,
+     .followUp = FollowUp::None,
+     .bringsUpPanels = true,
+     .accessibleName = "Oscillator {osc}, on",
+     .accessibleDescription = "Switches oscillator {osc} on or off",
+     .stepName = "Switch, oscillator {osc}",
+     .flagShape = FlagShape::OscillatorsOn,
+     .flag = "--osc",
+     .flagValue = "LIST|none",
+     .flagHelp = "oscillators switched on, e.g. 1,3, numbers {oscs} (default {start})"},
+    {.group = SettingGroup::NoteLength,
+     .kind = ControlKind::Slider,
+     .followUp = FollowUp::NoteLength,
+     .bringsUpPanels = false,
+     .accessibleName = "Note length",
+     .accessibleDescription = "In samples, from {min} to {max}",
+     .stepName = "Note length",
+     .flagShape = FlagShape::EachSetting,
+     .flag = "--length",
+     .flagValue = "SAMPLES",
+     .flagHelp = "note length, {min} to {max} samples (default {start})"},
+});
+
+inline constexpr int kSettingGroupCount = static_cast<int>(kSettingGroups.size());
+
+constexpr const SettingGroupInfo& GroupInfo(SettingGroup group) {
+  return kSettingGroups[static_cast<std::size_t>(group)];
+}
+constexpr const SettingGroupInfo& GroupOf(SettingId id) {
+  return GroupInfo(kSettings[id].group);
+}
+
+// The group table has the row of each group at the group's place, and every
+// setting belongs to a group it has, with the control the group has.
+constexpr bool GroupTableCoversEverySetting() {
+  for (int at = 0; at < kSettingGroupCount; ++at) {
+    if (static_cast<int>(kSettingGroups[static_cast<std::size_t>(at)].group) != at) return false;
+  }
+  for (const SettingInfo& setting : kSettings) {
+    const int group = static_cast<int>(setting.group);
+    if (group < 0 || group >= kSettingGroupCount) return false;
+    if (GroupInfo(setting.group).kind != setting.kind) return false;
+  }
+  return true;
+}
+static_assert(GroupTableCoversEverySetting(),
+              "every setting's group needs its row in kSettingGroups, at the group's place, with "
+              "the setting's control kind");
+
+// Whether an order of settings names every setting exactly once.
+template <std::size_t N>
+constexpr bool NamesEverySettingOnce(const std::array<SettingId, N>& order) {
+  if (N != static_cast<std::size_t>(kSettingCount)) return false;
+  std::array<bool, kSettingCount> named{};
+  for (SettingId id : order) {
+    if (id < 0 || id >= kSettingCount || named[static_cast<std::size_t>(id)]) return false;
+    named[static_cast<std::size_t>(id)] = true;
+  }
+  return true;
+}
 
 constexpr int StartValue(SettingId id) {
   return kSettings[id].startValue;
@@ -263,7 +473,7 @@ constexpr int StartValue(SettingId id) {
 
 // The setting of the detune of oscillator 2 or 3 (osc 1 or 2).
 constexpr SettingId DetuneSetting(int osc) {
-  return osc == 1 ? kDetune2Setting : kDetune3Setting;
+  return FindSetting(SettingGroup::Detune, osc, -1);
 }
 
 // A check box value is 0 (off), 1 (on) or 2 (grayed); only 1 counts as on.

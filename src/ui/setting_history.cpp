@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "synth/setting_text.h"
+
 namespace vorix {
 
 namespace {
@@ -149,30 +151,7 @@ void SettingHistory::Redo() {
 }
 
 QString StepName(SettingId id) {
-  const SettingInfo& info = kSettings[id];
-  const QString oscillator = QStringLiteral("oscillator %1").arg(info.osc + 1);
-  // Oscillator 1's rows stand on the main window, whose menu names the steps.
-  const QString row = QStringLiteral("row %1").arg(info.row + 1) +
-                      (info.osc > 0 ? QStringLiteral(", ") + oscillator : QString());
-  switch (info.group) {
-    case SettingGroup::RowSwitch:
-      return QStringLiteral("Switch, ") + row;
-    case SettingGroup::Multiply:
-      return QStringLiteral("Multiply, ") + row;
-    case SettingGroup::Divide:
-      return QStringLiteral("Divide, ") + row;
-    case SettingGroup::Envelope:
-      return QStringLiteral("Volume envelope, ") + oscillator;
-    case SettingGroup::Tone:
-      return QStringLiteral("Tone");
-    case SettingGroup::Detune:
-      return QStringLiteral("Detune, ") + oscillator;
-    case SettingGroup::OscSwitch:
-      return QStringLiteral("Switch, ") + oscillator;
-    case SettingGroup::NoteLength:
-      return QStringLiteral("Note length");
-  }
-  return {};
+  return QString::fromStdString(SettingText(GroupOf(id).stepName, id));
 }
 
 }  // namespace vorix

@@ -1,5 +1,6 @@
 #include "ui/setting_widgets.h"
 
+#include "synth/setting_text.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -13,62 +14,16 @@ QString ControlObjectName(SettingId id) {
 }
 
 QString AccessibleSettingName(SettingId id) {
-  const SettingInfo& info = kSettings[id];
-  const int osc = info.osc + 1;
-  const auto row = [&info, osc](const char* what) {
-    return QStringLiteral("Oscillator %1, row %2, %3").arg(osc).arg(info.row + 1).arg(what);
-  };
-  switch (info.group) {
-    case SettingGroup::RowSwitch:
-      return row("on");
-    case SettingGroup::Multiply:
-      return row("Multiply");
-    case SettingGroup::Divide:
-      return row("Divide");
-    case SettingGroup::Envelope:
-      return QStringLiteral("Envelope of oscillator %1").arg(osc);
-    case SettingGroup::Tone:
-      return QStringLiteral("Tone of oscillator %1").arg(osc);
-    case SettingGroup::Detune:
-      return QStringLiteral("Detune of oscillator %1").arg(osc);
-    case SettingGroup::OscSwitch:
-      return QStringLiteral("Oscillator %1, on").arg(osc);
-    case SettingGroup::NoteLength:
-      break;
-  }
-  return QStringLiteral("Note length");
+  return QString::fromStdString(SettingText(GroupOf(id).accessibleName, id));
 }
 
 QString AccessibleSettingDescription(SettingId id) {
-  const SettingInfo& info = kSettings[id];
-  const QString range = QStringLiteral("from %1 to %2").arg(info.minimum).arg(info.maximum);
-  switch (info.group) {
-    case SettingGroup::RowSwitch:
-      return QStringLiteral("Switches modulator row %1 of oscillator %2 on or off")
-          .arg(info.row + 1)
-          .arg(info.osc + 1);
-    case SettingGroup::Multiply:
-    case SettingGroup::Divide:
-      return QStringLiteral("Changes the frequency of modulator row %1, %2")
-          .arg(info.row + 1)
-          .arg(range);
-    case SettingGroup::Envelope:
-      return QStringLiteral("The volume envelope, from decay on the left to attack on the right");
-    case SettingGroup::Tone:
-      return QStringLiteral("The pitch in hertz, %1 from the top; a letter key sets it too")
-          .arg(range);
-    case SettingGroup::Detune:
-      return QStringLiteral("Hertz added to the tone of oscillator 1, %1 from the top").arg(range);
-    case SettingGroup::OscSwitch:
-      return info.osc == 0 ? QStringLiteral("Switches oscillator 1 on or off")
-                           : QStringLiteral(
-                                 "Switches oscillator %1 on or off; on, it shows the "
-                                 "panel of its modulator rows")
-                                 .arg(info.osc + 1);
-    case SettingGroup::NoteLength:
-      break;
+  QString description = QString::fromStdString(SettingText(GroupOf(id).accessibleDescription, id));
+  // A switch that brings up a panel says so where its oscillator has one.
+  if (GroupOf(id).bringsUpPanels && kSettings[id].osc > 0) {
+    description += QStringLiteral("; on, it shows the panel of its modulator rows");
   }
-  return QStringLiteral("In samples, %1").arg(range);
+  return description;
 }
 
 QWidget* SettingWidgets::Create(QWidget* parent, SettingId id, const QRect& place,

@@ -8,12 +8,16 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/render_usage.h"
 #include "preset_lines.h"
+#include "synth/setting_text.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -190,6 +194,104 @@ TEST(RenderFlagsTest, FoldersAndFilesAreKeptAsGivenAndSetNoSetting) {
     EXPECT_EQ(request->mixFile, c.mixFile);
     ExpectSettings(request->settings, {});
     EXPECT_FALSE(request->keyCode.has_value());
+  }
+}
+
+// Each setting that has a flag of its own takes the whole numbers of its
+// range and no others, and sets itself only.
+TEST(RenderFlagsTest, EachSettingsFlagTakesItsRange) {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    const SettingGroupInfo& group = GroupOf(id);
+    if (group.flagShape != FlagShape::EachSetting) continue;
+    const std::string flag = SettingText(group.flag, id);
+    const SettingInfo& info = kSettings[id];
+    for (const int value : {info.minimum, info.maximum}) {
+      ExpectRequest({flag, std::to_string(value)}, {{id, value}}, std::nullopt);
+    }
+    for (const int value : {info.minimum - 1, info.maximum + 1}) {
+      const std::string text = std::to_string(value);
+      const std::vector<std::string_view> args = {flag, text};
+      EXPECT_TRUE(std::holds_alternative<UsageError>(ParseRenderArguments(args)))
+          << flag << " " << text;
+    }
+  }
+}
+
+std::string ManualPage() {
+  std::ifstream file(VORIX_MAN_DIR "/vorix-render.1.scd");
+  EXPECT_TRUE(file);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The paragraph of the manual page's options section that describes a flag:
+// the lines below "*--flag* _VALUE_" up to the next flag or section.
+std::optional<std::string> ManualParagraph(const std::string& page, const std::string& flag) {
+  std::istringstream lines(page);
+  std::string line;
+  std::optional<std::string> paragraph;
+  bool inOptions = false;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("# ")) {
+      if (paragraph) return paragraph;
+      inOptions = line == "# OPTIONS";
+    } else if (inOptions && line.starts_with("*--")) {
+      if (paragraph) return paragraph;
+      if (line.starts_with("*" + flag + "*")) paragraph = "";
+    } else if (paragraph) {
+      *paragraph += line + "\n";
+    }
+  }
+  return paragraph;
+}
+
+// The whole numbers a text names, signs and all.
+std::set<long> NumbersIn(const std::string& text) {
+  std::set<long> numbers;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    if (text[at] == '-') ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at) {
+      numbers.insert(std::stol(text.substr(start, end - start)));
+      at = end;
+    } else {
+      at = start + 1;
+    }
+  }
+  return numbers;
+}
+
+// The flags of the settings come from the group table: every setting that
+// the table gives a flag has it in --help and in the manual page, both
+// synopses name every flag, and the page gives each flag the ranges and
+// start values --help gives it, so a page or synopsis left behind when the
+// table changes fails here.
+TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
+  const std::vector<FlagText> flags = RenderFlagTexts();
+  std::set<std::string> named;
+  for (const FlagText& flag : flags) named.insert(flag.name);
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    const SettingGroupInfo& group = GroupOf(id);
+    if (group.flagShape == FlagShape::None) continue;
+    EXPECT_TRUE(named.contains(SettingText(group.flag, id))) << kSettings[id].name;
+  }
+  const std::string usage = RenderUsage();
+  const std::string page = ManualPage();
+  const std::string usageSynopsis = usage.substr(0, usage.find("\n\n"));
+  const std::size_t synopsisAt = page.find("# SYNOPSIS");
+  const std::string pageSynopsis = page.substr(synopsisAt, page.find("# DESCRIPTION") - synopsisAt);
+  for (const FlagText& flag : flags) {
+    SCOPED_TRACE(flag.name);
+    EXPECT_NE(usageSynopsis.find(flag.name + " "), std::string::npos) << usageSynopsis;
+    EXPECT_NE(pageSynopsis.find("*" + flag.name + "* "), std::string::npos) << pageSynopsis;
+    EXPECT_NE(usage.find("\n  " + flag.name + " " + flag.valueName), std::string::npos);
+    EXPECT_EQ(flag.help.find('{'), std::string::npos) << flag.help;
+    const std::optional<std::string> paragraph = ManualParagraph(page, flag.name);
+    ASSERT_TRUE(paragraph.has_value()) << "the manual page has no paragraph for it";
+    EXPECT_EQ(NumbersIn(*paragraph), NumbersIn(flag.help)) << *paragraph;
   }
 }
 

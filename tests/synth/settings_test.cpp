@@ -6,7 +6,9 @@
 
 #include "preset_lines.h"
 #include "synth/patch.h"
+#include "synth/setting_text.h"
 #include "synth/settings.h"
+#include "synth/tone_model.h"
 
 namespace vorix {
 namespace {
@@ -155,6 +157,103 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{MultiplySetting(1, 3), Window::Osc2, "sliderFm", 3, kSlider, H, 1, 16, 2, 2, 2},
         ControlCase{DivideSetting(2, 4), Window::Osc3, "sliderharmon", 4, kSlider, H, 1, 16, 2, 2,
                     2}));
+
+// Every group this test knows; under -Werror, -Wswitch stops the build here
+// when a group comes that it does not know, so the next test covers it.
+constexpr bool KnownGroup(SettingGroup group) {
+  switch (group) {
+    case SettingGroup::RowSwitch:
+    case SettingGroup::Multiply:
+    case SettingGroup::Divide:
+    case SettingGroup::Envelope:
+    case SettingGroup::Tone:
+    case SettingGroup::Detune:
+    case SettingGroup::OscSwitch:
+    case SettingGroup::NoteLength:
+      return true;
+  }
+  return false;
+}
+
+TEST(SettingGroups, EveryGroupHasItsRowAndEveryRowItsTexts) {
+  int known = 0;
+  for (int at = 0; at < kSettingGroupCount + 1; ++at) {
+    const auto group = static_cast<SettingGroup>(at);
+    if (!KnownGroup(group)) continue;
+    ++known;
+    ASSERT_LT(at, kSettingGroupCount) << "group " << at << " has no row in kSettingGroups";
+    const SettingGroupInfo& info = GroupInfo(group);
+    EXPECT_EQ(info.group, group);
+    EXPECT_FALSE(info.accessibleName.empty()) << at;
+    EXPECT_FALSE(info.accessibleDescription.empty()) << at;
+    EXPECT_FALSE(info.stepName.empty()) << at;
+    EXPECT_EQ(info.flag.empty(), info.flagShape == FlagShape::None) << at;
+  }
+  EXPECT_EQ(known, kSettingGroupCount);
+}
+
+// The windows' names of every setting are whole: no placeholder is left.
+TEST(SettingGroups, NamesFillInForEverySetting) {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    const SettingGroupInfo& group = GroupOf(id);
+    for (std::string_view pattern :
+         {group.accessibleName, group.accessibleDescription, group.stepName}) {
+      EXPECT_EQ(SettingText(pattern, id).find('{'), std::string::npos)
+          << kSettings[id].name << ": " << pattern;
+    }
+  }
+}
+
+TEST(SettingText, FillsInTheSettingsNumbersAndRange) {
+  const TextField start[] = {{"start", "0,0,0"}};
+  const struct {
+    std::string_view pattern;
+    SettingId id;
+    std::span<const TextField> extra;
+    std::string text;
+  } cases[] = {
+      {"Oscillator {osc}, row {row}, Multiply",
+       MultiplySetting(1, 2),
+       {},
+       "Oscillator 2, row 3, Multiply"},
+      {"from {min} to {max}, at {start}", kDetune2Setting, {}, "from -170 to 170, at 0"},
+      {"OSC {oscs}, ROW {rows}", kToneSetting, {}, "OSC 1 to 3, ROW 1 to 5"},
+      // Rows on a panel say their oscillator; oscillator 1's, on the main window, do not.
+      {"Divide, row {row}{panel}", DivideSetting(1, 0), {}, "Divide, row 1, oscillator 2"},
+      {"Divide, row {row}{panel}", DivideSetting(0, 4), {}, "Divide, row 5"},
+      // What the caller gives comes first; what nobody knows stays.
+      {"(default {start})", EnvelopeSetting(0), start, "(default 0,0,0)"},
+      {"{min}{unknown} {", kLengthSetting, {}, "100{unknown} {"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingText(c.pattern, c.id, c.extra), c.text) << c.pattern;
+}
+
+// The envelopes' flag says the level starts at the maximum minus the value.
+TEST(SettingGroups, EnvelopeMaximumIsTheEnvelopeScale) {
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    EXPECT_EQ(kSettings[EnvelopeSetting(osc)].maximum, EnvelopeScale);
+  }
+}
+
+// An order of visits must name every setting once: the check the preset
+// order is held to at compile time.
+constexpr std::array<SettingId, kSettingCount> InTableOrder() {
+  std::array<SettingId, kSettingCount> order{};
+  for (SettingId id = 0; id < kSettingCount; ++id) order[id] = id;
+  return order;
+}
+static_assert(NamesEverySettingOnce(InTableOrder()));
+static_assert(!NamesEverySettingOnce([] {
+  auto order = InTableOrder();
+  order[kLengthSetting] = kToneSetting;  // the length missed, the tone twice
+  return order;
+}()));
+static_assert(!NamesEverySettingOnce([] {
+  auto order = InTableOrder();
+  order[0] = kSettingCount;
+  return order;
+}()));
+static_assert(!NamesEverySettingOnce(std::array<SettingId, 2>{0, 1}));
 
 TEST(Patch, DefaultHoldsEveryStartValue) {
   const Patch patch;
