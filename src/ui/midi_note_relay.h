@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "midi/latest_note.h"
+#include "midi/midi_keeper.h"
 #include "midi/midi_system.h"
 
 namespace vorix {
 
 class MainWindow;
+class Session;
 
 // Carries the notes of MIDI keyboards from the MIDI system's threads to the
 // main window, on the window's thread: the MIDI thread only keeps the latest
@@ -19,20 +22,28 @@ class MainWindow;
 // dropped, as letter keys are: the program is waiting for the answer, not for
 // a note.
 //
+// News of the MIDI system (a JACK server lost, or back) takes the same hop
+// and is told in the session's status notice for MIDI input, which does not
+// take the keyboard.
+//
 // The MIDI system that calls the receiver must be gone before the relay goes.
 class MidiNoteRelay {
  public:
-  explicit MidiNoteRelay(MainWindow& window);
+  MidiNoteRelay(MainWindow& window, Session& session);
   MidiNoteRelay(const MidiNoteRelay&) = delete;
   MidiNoteRelay& operator=(const MidiNoteRelay&) = delete;
 
   // For the MIDI system; may be called from any thread, by several at once.
   MidiReceiver Receiver();
+  // For the MIDI keeper; may be called from any thread.
+  std::function<void(const MidiNews&)> NewsReceiver();
 
  private:
   void Deliver();
+  void Tell(const MidiNews& news);
 
   MainWindow& window_;
+  Session& session_;
   // Lives on the window's thread; a wake-up posted to it and not yet
   // delivered goes with it.
   QObject wakeUps_;

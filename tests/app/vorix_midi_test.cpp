@@ -142,7 +142,7 @@ TEST_F(VorixMidiTest, AKeyboardPresentAtStartIsConnectedAndPlaysAsTheLetterKeys)
   // The program's port for others, and one of its own connected to the
   // keyboard.
   ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << Ports();
-  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix-01:Vorix\n")) << Ports();
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
 
   ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
   // Note 60 is the key O's; the note-off and the controller change nothing.
@@ -192,7 +192,7 @@ TEST_F(VorixMidiTest, MidiNameConnectsThatInputOnlyAndNoMidiOpensNoPort) {
 
   std::string window;
   ASSERT_NO_FATAL_FAILURE(StartVorix(window, {"--midi", "second"}));
-  ASSERT_TRUE(WaitForPorts(second.name + "\n   Vorix-01:Vorix\n")) << Ports();
+  ASSERT_TRUE(WaitForPorts(second.name + "\n   Vorix:Vorix\n")) << Ports();
   EXPECT_NE(Ports().find(first.name + "\n" + second.name + "\n"), std::string::npos)
       << "the first keyboard is connected too";
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));

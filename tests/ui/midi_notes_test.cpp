@@ -46,7 +46,7 @@ class MidiNotesTest : public WindowTest {
 
   int Tone() { return Find<TrackBar>("VScroll1")->value(); }
 
-  std::unique_ptr<MidiNoteRelay> relay = std::make_unique<MidiNoteRelay>(*window);
+  std::unique_ptr<MidiNoteRelay> relay = std::make_unique<MidiNoteRelay>(*window, session);
 };
 
 TEST_F(MidiNotesTest, ABurstBeforeTheWindowRunsMakesOneNoteTheLast) {
