@@ -202,6 +202,69 @@ TEST_F(VorixMidiTest, MidiNameConnectsThatInputOnlyAndNoMidiOpensNoPort) {
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
 }
 
+// A SysEx cut short, as a keyboard unplugged in a dump leaves it, and bytes
+// that are no message at all: the note after them is the one heard.
+TEST_F(VorixMidiTest, ANoteAfterABrokenSysExAndGarbagePlays) {
+  Sender keyboard("vorix-test-keyboard", "keys");
+  keyboard.Open();
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+  ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
+  // Note 65 sounds at 349 Hz.
+  SendAndSaveUntil(
+      window,
+      [&] {
+        Send(keyboard.midi, {NoteOn(60),
+                             {0xF0, 1, 2},
+                             NoteOn(62),
+                             {0x33, 0xF4, 0x12, 0xF0, 0x7E},
+                             {0x40, 0x41},
+                             NoteOn(65)});
+      },
+      Rendered({"--tone", "349"}));
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+}
+
+// The server is killed under vorix and started again under the same name:
+// the loss is told once, and once it is back, vorix's port is there again
+// and a keyboard of the new server is connected, which is told too.
+TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
+  std::string window;
+  {
+    Sender keyboard("vorix-test-keyboard", "keys");
+    keyboard.Open();
+    ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+    ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+    jack_.Kill();
+  }
+  const fs::path log = folder / "vorix.log";
+  const std::string lost = "vorix: The JACK server went away";
+  Note("waiting for vorix to tell of the loss");
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] {
+    return ReadBytes(log).find(lost) != std::string::npos || !vorix_->Running();
+  }));
+  ASSERT_TRUE(vorix_->Running());
+
+  const SoundServerStart again = jack_.Start();
+  ASSERT_TRUE(again) << again.reason;
+  Sender keyboard("vorix-test-keyboard", "keys");
+  keyboard.Open();
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+  const std::string back =
+      "vorix: The JACK server is back: the MIDI port \"Vorix\" is open "
+      "again and the keyboards are connected.\n";
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] {
+    return ReadBytes(log).find(back) != std::string::npos || !vorix_->Running();
+  }));
+  const std::string said = ReadBytes(log);
+  EXPECT_EQ(said.find(lost), said.rfind(lost)) << said;
+  EXPECT_EQ(said.find(back), said.rfind(back)) << said;
+  EXPECT_LT(said.find(lost), said.find(back)) << said;
+  // vorix is left to the fixture, which ends it by its process id: the
+  // notices may still stand in its window.
+}
+
 TEST_F(VorixMidiTest, WithoutAMidiSystemVorixStartsAndSaysSoOnce) {
   ::setenv("JACK_DEFAULT_SERVER", ("nobody-" + jack_.name()).c_str(), 1);
   std::string window;
