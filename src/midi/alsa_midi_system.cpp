@@ -248,7 +248,7 @@ class AlsaMidiSystem final : public MidiSystem {
   Status Announce(MidiAnnouncements announcements) override {
     announcements_ = std::move(announcements);
     watch_ = std::make_unique<AnnounceWatch>();
-    const Status started = watch_->Start([this](const std::string& ended) {
+    Status started = watch_->Start([this](const std::string& ended) {
       if (!ended.empty()) {
         const std::lock_guard lock(endedMutex_);
         ended_.insert(ended);

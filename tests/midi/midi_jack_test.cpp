@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "keeper_log.h"
 #include "midi/midi_keeper.h"
 #include "midi/midi_systems.h"
 #include "private_jack_server.h"
@@ -36,6 +37,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using Message = std::vector<unsigned char>;
 
 constexpr auto kHangLimit = 20s;
@@ -44,8 +46,7 @@ Message NoteOn(int note, int velocity = 100) {
   return {0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
 }
 
-// Keeps what the program's port receives, from whichever JACK thread, and
-// what the keeper tells.
+// Keeps what the program's port receives, from whichever JACK thread.
 class Inbox {
  public:
   MidiReceiver Receiver() {
@@ -54,17 +55,6 @@ class Inbox {
       messages_.emplace_back(message.begin(), message.end());
       arrived_.notify_all();
     };
-  }
-  MidiKeeper::Hooks Hooks() {
-    return {[this](const std::string& line) {
-              const std::lock_guard lock(mutex_);
-              lines_.push_back(line);
-            },
-            [this](const MidiNews& news) {
-              const std::lock_guard lock(mutex_);
-              news_.push_back((news.lost ? "lost" : "back"));
-              arrived_.notify_all();
-            }};
   }
   // Waits until a message is in that equals `last`, then gives every
   // message from `from` on.
@@ -80,22 +70,11 @@ class Inbox {
     const std::lock_guard lock(mutex_);
     return messages_.size();
   }
-  std::vector<std::string> WaitForNews(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, kHangLimit, [&] { return news_.size() >= count; });
-    return news_;
-  }
-  std::vector<std::string> lines() {
-    const std::lock_guard lock(mutex_);
-    return lines_;
-  }
 
  private:
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<Message> messages_;
-  std::vector<std::string> news_;
-  std::vector<std::string> lines_;
 };
 
 // A keyboard: a JACK client of its own with one MIDI output port.
@@ -154,13 +133,14 @@ class MidiJackTest : public ::testing::Test {
     OpenedMidi opened = OpenMidiSystem(MidiApi::Jack);
     ASSERT_NE(opened.system, nullptr) << opened.status.message();
     keeper = std::make_unique<MidiKeeper>(std::move(opened.system), std::move(only),
-                                          inbox.Receiver(), inbox.Hooks());
+                                          inbox.Receiver(), log.Hooks());
     started = keeper->Start();
   }
 
   TempFolder folder;
   PrivateJackServer server{folder.path()};
   Inbox inbox;
+  KeeperLog log;
   MidiConnections started;
   std::unique_ptr<MidiKeeper> keeper;
 };
@@ -272,7 +252,7 @@ TEST_F(MidiJackTest, AKeyboardThatComesLaterOrLeavesAndComesBackIsConnected) {
   ASSERT_TRUE(WaitForPorts(ConnectedToVorix(late->name))) << PortsAndConnections();
   late->Send({NoteOn(62)});
   EXPECT_THAT(inbox.WaitFor(NoteOn(62)), ElementsAre(NoteOn(61), NoteOn(62)));
-  EXPECT_THAT(inbox.lines(), IsEmpty());
+  EXPECT_THAT(log.lines(), IsEmpty());
 }
 
 TEST_F(MidiJackTest, OnlyTheNamedInputIsConnectedAlsoWhenItComesLater) {
@@ -291,11 +271,11 @@ TEST_F(MidiJackTest, OnlyTheNamedInputIsConnectedAlsoWhenItComesLater) {
 TEST_F(MidiJackTest, AServerThatDiesIsToldOnceAndWhenItIsBackThePortAndKeyboardsAreToo) {
   ASSERT_NO_FATAL_FAILURE(StartKeeping());
   server.Kill();
-  EXPECT_THAT(inbox.WaitForNews(1), ElementsAre("lost"));
+  EXPECT_THAT(log.WaitForNews(1), ElementsAre(StartsWith("lost JACK ")));
   const SoundServerStart again = server.Start();
   ASSERT_TRUE(again) << again.reason;
   Keyboard keyboard("vorix-test-keyboard");
-  EXPECT_THAT(inbox.WaitForNews(2), ElementsAre("lost", "back"));
+  EXPECT_THAT(log.WaitForNews(2), ElementsAre(StartsWith("lost JACK "), "back JACK"));
   ASSERT_TRUE(WaitForPorts(ConnectedToVorix(keyboard.name))) << PortsAndConnections();
   keyboard.Send({NoteOn(63)});
   EXPECT_THAT(inbox.WaitFor(NoteOn(63)), ElementsAre(NoteOn(63)));

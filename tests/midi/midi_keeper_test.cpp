@@ -9,13 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "fake_midi_system.h"
+#include "keeper_log.h"
 
 namespace vorix {
 namespace {
@@ -23,37 +22,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Calls = std::vector<std::string>;
-
-// What the keeper told and said, from its thread.
-class Heard {
- public:
-  MidiKeeper::Hooks Hooks() {
-    return {[this](const std::string& line) {
-              const std::lock_guard lock(mutex_);
-              lines_.push_back(line);
-            },
-            [this](const MidiNews& news) {
-              const std::lock_guard lock(mutex_);
-              news_.push_back((news.lost ? "lost " : "back ") + news.system + " " + news.why);
-              changed_.notify_all();
-            }};
-  }
-  std::vector<std::string> WaitForNews(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return news_.size() >= count; });
-    return news_;
-  }
-  std::vector<std::string> lines() {
-    const std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> lines_;
-  std::vector<std::string> news_;
-};
 
 std::size_t Count(const Calls& calls, const std::string& call) {
   return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
@@ -67,7 +35,7 @@ struct KeeperRig {
     keeper = std::make_unique<MidiKeeper>(std::move(owned), std::move(only), MidiReceiver{},
                                           heard.Hooks());
   }
-  Heard heard;
+  KeeperLog heard;
   FakeMidiSystem* system = nullptr;
   std::unique_ptr<MidiKeeper> keeper;
 };
@@ -125,7 +93,7 @@ TEST(MidiKeeper, ALostSystemIsToldOnceThenOpenedAgainAndItsInputsConnected) {
   KeeperRig rig({"a:in", "b:in"});
   rig.keeper->Start();
   rig.system->Lose(3);
-  EXPECT_THAT(rig.heard.WaitForNews(2), ElementsAre("lost fake the server ended", "back fake "));
+  EXPECT_THAT(rig.heard.WaitForNews(2), ElementsAre("lost fake the server ended", "back fake"));
   ASSERT_TRUE(rig.system->WaitForCalls([](const Calls& calls) {
     return Count(calls, "connect a:in") == 2 && Count(calls, "connect b:in") == 2;
   }));
@@ -133,8 +101,8 @@ TEST(MidiKeeper, ALostSystemIsToldOnceThenOpenedAgainAndItsInputsConnected) {
 
   // A second loss after the return is a loss of its own.
   rig.system->Lose(0);
-  EXPECT_THAT(rig.heard.WaitForNews(4), ElementsAre("lost fake the server ended", "back fake ",
-                                                    "lost fake the server ended", "back fake "));
+  EXPECT_THAT(rig.heard.WaitForNews(4), ElementsAre("lost fake the server ended", "back fake",
+                                                    "lost fake the server ended", "back fake"));
   rig.keeper.reset();
   EXPECT_THAT(rig.heard.lines(), IsEmpty());
 }
