@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -150,6 +151,30 @@ TEST_F(MidiNotesTest, ANoteOnItsWayWhenExitIsConfirmedIsNotPlayed) {
   output.ClearCalls();
   RunEvents();
   EXPECT_EQ(NotesMade(), 0);
+}
+
+// News of the MIDI system comes on the keeper's thread and is told on the
+// window's, in the status notice for MIDI input and on the error stream;
+// notes go on playing.
+TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
+  const std::function<void(const MidiNews&)> tell = relay->NewsReceiver();
+  std::thread keeper([&] { tell({true, "JACK", "the server ended"}); });
+  keeper.join();
+  EXPECT_EQ(errors.str(), "");  // nothing is told on the keeper's thread
+  RunEvents();
+  EXPECT_EQ(errors.str(),
+            "vorix: The JACK server went away (the server ended). The letter keys still play; "
+            "MIDI comes back when the JACK server does.\n");
+  Send({NoteOn(69)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+
+  std::thread back([&] { tell({false, "JACK", ""}); });
+  back.join();
+  RunEvents();
+  EXPECT_THAT(errors.str(), ::testing::EndsWith("vorix: The JACK server is back: the MIDI port "
+                                                "\"Vorix\" is open again and the keyboards are "
+                                                "connected.\n"));
 }
 
 TEST_F(MidiNotesTest, AWakeUpStillOnItsWayWhenTheRelayGoesDoesNothing) {
