@@ -202,6 +202,29 @@ TEST_F(VorixMidiTest, MidiNameConnectsThatInputOnlyAndNoMidiOpensNoPort) {
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
 }
 
+TEST_F(VorixMidiTest, AKeyboardPluggedInLaterOrPluggedInAgainIsConnectedAndPlays) {
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+  ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << Ports();
+  ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
+  {
+    Sender late("vorix-test-keyboard", "keys");
+    late.Open();
+    ASSERT_TRUE(WaitForPorts(late.name + "\n   Vorix:Vorix\n")) << Ports();
+    SendAndSaveUntil(
+        window, [&] { Send(late.midi, {NoteOn(60)}); }, Rendered({"--key", "O"}));
+  }
+  // Unplugged (its client is closed, its port gone, when the sender goes),
+  // and plugged in again under the same name.
+  Sender again("vorix-test-keyboard", "keys");
+  again.Open();
+  ASSERT_TRUE(WaitForPorts(again.name + "\n   Vorix:Vorix\n")) << Ports();
+  // Note 83 sounds at 988 Hz.
+  SendAndSaveUntil(
+      window, [&] { Send(again.midi, {NoteOn(83)}); }, Rendered({"--tone", "988"}));
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+}
+
 // A SysEx cut short, as a keyboard unplugged in a dump leaves it, and bytes
 // that are no message at all: the note after them is the one heard.
 TEST_F(VorixMidiTest, ANoteAfterABrokenSysExAndGarbagePlays) {
