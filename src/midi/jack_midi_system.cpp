@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <span>
 #include <string>
@@ -19,10 +18,6 @@ namespace vorix {
 namespace {
 
 void Quiet(const char*) {}
-
-void ToErrorStream(const char* message) {
-  std::fprintf(stderr, "%s\n", message);
-}
 
 // Port names as libjack lists them, in a list it allocated.
 std::vector<std::string> TakeNames(const char** names) {
@@ -42,14 +37,14 @@ class JackMidiSystem final : public MidiSystem {
 
   // A client of the server that JACK_DEFAULT_SERVER names, or the default.
   Status Open() {
-    // A server that is not there is the common case, and libjack would say
-    // so in several lines of its own; the program says it once.
+    // libjack speaks on the error stream in lines of its own: several when
+    // no server runs, the common case, and more when a server goes away,
+    // as it is looked for again. Every failure that matters comes back from
+    // its calls and is said once, in the program's words.
     jack_set_error_function(&Quiet);
     jack_set_info_function(&Quiet);
     jack_status_t status{};
     client_ = jack_client_open(kMidiPortName, JackNoStartServer, &status);
-    // From here on libjack's errors are worth seeing; its information is not.
-    jack_set_error_function(&ToErrorStream);
     if (client_ == nullptr) return Status::Error("no JACK server running");
     parser_ = MidiParser{};
     jack_set_process_callback(client_, &JackMidiSystem::Process, this);

@@ -280,10 +280,11 @@ TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
   ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] {
     return ReadBytes(log).find(back) != std::string::npos || !vorix_->Running();
   }));
-  const std::string said = ReadBytes(log);
-  EXPECT_EQ(said.find(lost), said.rfind(lost)) << said;
-  EXPECT_EQ(said.find(back), said.rfind(back)) << said;
-  EXPECT_LT(said.find(lost), said.find(back)) << said;
+  // Each once, in the program's words, and nothing of libjack's own.
+  EXPECT_EQ(ReadBytes(log),
+            "vorix: The JACK server went away (JACK server has been closed). The letter keys "
+            "still play; MIDI comes back when the JACK server does.\n" +
+                back);
   // vorix is left to the fixture, which ends it by its process id: the
   // notices may still stand in its window.
 }
