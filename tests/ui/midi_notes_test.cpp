@@ -42,8 +42,9 @@ class MidiNotesTest : public WindowTest {
     });
     midi.join();
   }
-  // The window's thread handles what is waiting for it.
-  static void RunEvents() { QApplication::sendPostedEvents(); }
+  // The window's thread handles what is waiting for it: the wake-up of a
+  // note, and news posted to it.
+  static void RunEvents() { QApplication::processEvents(); }
 
   int Tone() { return Find<TrackBar>("VScroll1")->value(); }
 
