@@ -68,6 +68,8 @@ class JackMidiSystem final : public MidiSystem {
   }
 
   Status OpenPort(const MidiReceiver& receiver) override {
+    // Once the port is there, JACK's process thread reads the receiver.
+    if (port_.load() != nullptr) return Status::Ok();
     receiver_ = receiver;
     return RegisterPort();
   }

@@ -87,9 +87,13 @@ SoundServerStart PrivateJackServer::Start() {
   // The dummy backend needs no device, and none is to be reserved over D-Bus.
   ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-  // Without real-time scheduling, which containers seldom grant.
+  // Without real-time scheduling, which containers seldom grant. A client
+  // that misses its cycle loses the MIDI events of that cycle, and without
+  // real-time priority a busy machine makes a client miss a 5.8 ms cycle
+  // now and then; 1,024 frames (23 ms) leave it room. Nothing the tests
+  // check depends on the period.
   server_.emplace(std::vector<std::string>{"jackd", "--no-realtime", "--name", name_, "-d", "dummy",
-                                           "-r", "44100", "-p", "256"},
+                                           "-r", "44100", "-p", "1024"},
                   serverLog());
   if (!server_->started()) return {false, "jackd did not start"};
 
