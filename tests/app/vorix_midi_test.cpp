@@ -8,15 +8,20 @@
 // that has the ALSA sequencer.
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "private_jack_server.h"
@@ -68,6 +73,49 @@ struct Sender {
   std::string port_;
 };
 
+// Counts the cycles of the JACK server as a client of its own. Once a few
+// have run after a send, the sender has written its events and vorix's port
+// has read them: every client runs in every cycle, the sender before the
+// port it is connected to.
+class JackCycles {
+ public:
+  JackCycles() : client_(jack_client_open("vorix-test-cycles", JackNoStartServer, nullptr)) {
+    if (client_ == nullptr) return;
+    jack_set_process_callback(client_, &JackCycles::Count, this);
+    if (jack_activate(client_) != 0) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
+  }
+  JackCycles(const JackCycles&) = delete;
+  JackCycles& operator=(const JackCycles&) = delete;
+  ~JackCycles() {
+    if (client_ != nullptr) jack_client_close(client_);
+  }
+
+  // Waits until that many cycles have run from now; the limit only bounds a
+  // hang.
+  bool WaitFor(long cycles) {
+    if (client_ == nullptr) return false;
+    const long until = count_.load() + cycles;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count_.load() < until) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+ private:
+  static int Count(jack_nframes_t, void* self) {
+    ++static_cast<JackCycles*>(self)->count_;
+    return 0;
+  }
+
+  jack_client_t* client_;
+  std::atomic<long> count_{0};
+};
+
 class VorixMidiTest : public VorixProgramTest {
  protected:
   void SetUp() override {
@@ -109,17 +157,20 @@ class VorixMidiTest : public VorixProgramTest {
     ASSERT_NO_FATAL_FAILURE(PressKey("z"));
   }
 
-  // Sends the notes, then saves from the window, until the saved osc1.wav is
-  // the expected one. Nothing tells from outside when a note has been made,
-  // and notes that come while the question of Save .Wav is open are dropped,
-  // so each round sends them again.
+  // Sends the notes, waits until vorix's port has read them, then saves from
+  // the window, until the saved osc1.wav is the expected one. Nothing tells
+  // from outside when vorix's window has made the note, and notes that come
+  // while the question of Save .Wav is open are dropped, so each round sends
+  // them again.
   void SendAndSaveUntil(const std::string& window, const std::function<void()>& send,
                         const std::string& expected) {
     ASSERT_EQ(expected.size(), kWavBytes);
     const fs::path saved = workDir() / "osc1.wav";
+    if (!cycles_) cycles_ = std::make_unique<JackCycles>();
     for (int round = 1; round <= kSaveRounds; ++round) {
       Note("round " + std::to_string(round) + ": the notes go out");
       send();
+      ASSERT_TRUE(cycles_->WaitFor(3)) << "the JACK server runs no cycles";
       std::error_code ignored;
       fs::remove(saved, ignored);
       ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
@@ -132,6 +183,8 @@ class VorixMidiTest : public VorixProgramTest {
   }
 
   PrivateJackServer jack_{folder.path()};
+  // Opened with the first round, a client of the server running then.
+  std::unique_ptr<JackCycles> cycles_;
 };
 
 TEST_F(VorixMidiTest, AKeyboardPresentAtStartIsConnectedAndPlaysAsTheLetterKeys) {
