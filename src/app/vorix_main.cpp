@@ -14,8 +14,8 @@
 #include "app/vorix_usage.h"
 #include "app/vorix_version.h"
 #include "audio/default_output.h"
-#include "midi/midi_connections.h"
-#include "midi/rtmidi_system.h"
+#include "midi/midi_keeper.h"
+#include "midi/midi_systems.h"
 #include "session/session.h"
 #include "session/start_presets.h"
 #include "ui/main_window.h"
@@ -60,18 +60,22 @@ int ListMidiInputs() {
   return 0;
 }
 
-// The program's port and the inputs the options ask for; a MIDI system that
-// cannot be had leaves the program as it is without one.
-std::unique_ptr<vorix::MidiSystem> StartMidi(const vorix::VorixOptions& options,
-                                             const vorix::MidiReceiver& receiver) {
+// The program's port and the inputs the options ask for, kept connected as
+// they come and go; a MIDI system that cannot be had leaves the program as it
+// is without one.
+std::unique_ptr<vorix::MidiKeeper> StartMidi(const vorix::VorixOptions& options,
+                                             vorix::MidiNoteRelay& relay) {
   if (options.midi == vorix::VorixOptions::Midi::None) return nullptr;
   std::optional<vorix::OpenedMidi> opened = OpenMidi();
   if (!opened) return nullptr;
   std::optional<std::string> only;
   if (options.midi == vorix::VorixOptions::Midi::One) only = options.midiInput;
-  const vorix::MidiConnections connections = ConnectMidi(*opened->system, only, receiver);
+  auto keeper =
+      std::make_unique<vorix::MidiKeeper>(std::move(opened->system), only, relay.Receiver(),
+                                          vorix::MidiKeeper::Hooks{&Say, relay.NewsReceiver()});
+  const vorix::MidiConnections connections = keeper->Start();
   for (const std::string& problem : connections.problems) Say(problem);
-  return std::move(opened->system);
+  return keeper;
 }
 
 }  // namespace
@@ -126,9 +130,10 @@ int main(int argc, char* argv[]) {
 
   vorix::MainWindow window(session, [] { QApplication::exit(0); });
   prompter.ShowStatusBy(window);
-  vorix::MidiNoteRelay relay(window);
-  // Declared after the relay, so that its ports close before the relay goes.
-  const std::unique_ptr<vorix::MidiSystem> midi = StartMidi(options, relay.Receiver());
+  vorix::MidiNoteRelay relay(window, session);
+  // Declared after the relay, so that its ports close and its thread ends
+  // before the relay goes.
+  const std::unique_ptr<vorix::MidiKeeper> midi = StartMidi(options, relay);
   window.show();
   window.activateWindow();
   if (!options.presetFiles.empty()) {

@@ -1,5 +1,6 @@
 #include "midi/midi_connections.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vorix {
@@ -29,11 +30,19 @@ std::vector<std::string> InputsNamed(const std::vector<std::string>& inputs,
 
 MidiConnections ConnectMidi(MidiSystem& system, const std::optional<std::string>& onlyInput,
                             const MidiReceiver& receiver) {
-  MidiConnections result;
+  std::vector<std::string> opening;
   if (Status opened = system.OpenPort(receiver); !opened) {
-    result.problems.push_back("the MIDI port " + Quoted(kMidiPortName) +
-                              " could not be opened: " + opened.message());
+    opening.push_back("the MIDI port " + Quoted(kMidiPortName) +
+                      " could not be opened: " + opened.message());
   }
+  MidiConnections result = ConnectNewInputs(system, onlyInput, receiver);
+  result.problems.insert(result.problems.begin(), opening.begin(), opening.end());
+  return result;
+}
+
+MidiConnections ConnectNewInputs(MidiSystem& system, const std::optional<std::string>& onlyInput,
+                                 const MidiReceiver& receiver) {
+  MidiConnections result;
   MidiInputs listed = system.Inputs();
   if (!listed.status) {
     result.problems.push_back("the MIDI inputs could not be listed: " + listed.status.message());
@@ -43,14 +52,17 @@ MidiConnections ConnectMidi(MidiSystem& system, const std::optional<std::string>
     inputs = InputsNamed(inputs, *onlyInput);
     if (inputs.empty()) {
       result.problems.push_back("there is no MIDI input named " + Quoted(*onlyInput) +
-                                " (vorix --list-midi lists them)");
+                                " (vorix --list-midi lists them); it is connected when it "
+                                "appears");
     } else if (inputs.size() > 1) {
       result.problems.push_back("more than one MIDI input is named " + Quoted(*onlyInput) + ": " +
                                 Listed(inputs) + "; none is connected");
       inputs.clear();
     }
   }
+  const std::vector<std::string> already = system.ConnectedInputs();
   for (const std::string& input : inputs) {
+    if (std::find(already.begin(), already.end(), input) != already.end()) continue;
     if (Status connected = system.Connect(input, receiver); !connected) {
       result.problems.push_back("the MIDI input " + Quoted(input) +
                                 " could not be connected: " + connected.message());

@@ -26,4 +26,9 @@ struct MidiConnections {
 MidiConnections ConnectMidi(MidiSystem& system, const std::optional<std::string>& onlyInput,
                             const MidiReceiver& receiver);
 
+// Connects, as ConnectMidi does, the inputs that are not connected yet: those
+// that came since, or came back.
+MidiConnections ConnectNewInputs(MidiSystem& system, const std::optional<std::string>& onlyInput,
+                                 const MidiReceiver& receiver);
+
 }  // namespace vorix

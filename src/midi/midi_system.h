@@ -9,8 +9,9 @@
 
 namespace vorix {
 
-// Raw MIDI messages as they arrive, on a thread of the MIDI system's own,
-// possibly several at once.
+// Whole channel messages (midi_message.h's MidiParser has read them from
+// what the system delivered), on a thread of the MIDI system's own, possibly
+// several at once.
 using MidiReceiver = std::function<void(std::span<const unsigned char> message)>;
 
 // The name of the program's MIDI input ports.
@@ -22,9 +23,21 @@ struct MidiInputs {
   Status status = Status::Ok();
 };
 
+// What a MIDI system announces of itself, on a thread of its own, where
+// nothing may wait long or call the system back: each call only notes that
+// something is to be done.
+struct MidiAnnouncements {
+  // Inputs have come or gone.
+  std::function<void()> inputsChanged;
+  // The system itself went away (a JACK server ended), with its words why;
+  // no message arrives until Reopen succeeds.
+  std::function<void(const std::string& why)> lost;
+};
+
 // A MIDI system as the program uses it: the inputs it can see, and input
 // ports of the program's own that receive. Ports stay open while the system
-// lives; once it is gone no receiver is called any more.
+// lives; once it is gone no receiver or announcement is called any more.
+// Its calls are made from one thread at a time.
 class MidiSystem {
  public:
   virtual ~MidiSystem() = default;
@@ -36,8 +49,18 @@ class MidiSystem {
   virtual MidiInputs Inputs() = 0;
   // A port named kMidiPortName that other programs can connect to.
   virtual Status OpenPort(const MidiReceiver& receiver) = 0;
-  // A port named kMidiPortName connected to the input of that name.
+  // Connects the input of that name to the program, with that receiver.
   virtual Status Connect(const std::string& input, const MidiReceiver& receiver) = 0;
+  // The inputs connected to the program now; one that went away is not.
+  virtual std::vector<std::string> ConnectedInputs() = 0;
+  // From now on, tell these; set once, before OpenPort. An error when the
+  // system cannot tell of inputs that come: then only those there now count.
+  virtual Status Announce(MidiAnnouncements announcements) = 0;
+  // After the system was lost: opens it again, under the same name, with the
+  // program's port and its receiver; an error while it is not back. Waits
+  // for the system's answer, so never call it on a thread that must not
+  // wait.
+  virtual Status Reopen() = 0;
 };
 
 }  // namespace vorix

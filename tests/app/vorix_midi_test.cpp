@@ -8,15 +8,20 @@
 // that has the ALSA sequencer.
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "private_jack_server.h"
@@ -68,6 +73,49 @@ struct Sender {
   std::string port_;
 };
 
+// Counts the cycles of the JACK server as a client of its own. Once a few
+// have run after a send, the sender has written its events and vorix's port
+// has read them: every client runs in every cycle, the sender before the
+// port it is connected to.
+class JackCycles {
+ public:
+  JackCycles() : client_(jack_client_open("vorix-test-cycles", JackNoStartServer, nullptr)) {
+    if (client_ == nullptr) return;
+    jack_set_process_callback(client_, &JackCycles::Count, this);
+    if (jack_activate(client_) != 0) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
+  }
+  JackCycles(const JackCycles&) = delete;
+  JackCycles& operator=(const JackCycles&) = delete;
+  ~JackCycles() {
+    if (client_ != nullptr) jack_client_close(client_);
+  }
+
+  // Waits until that many cycles have run from now; the limit only bounds a
+  // hang.
+  bool WaitFor(long cycles) {
+    if (client_ == nullptr) return false;
+    const long until = count_.load() + cycles;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count_.load() < until) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+ private:
+  static int Count(jack_nframes_t, void* self) {
+    ++static_cast<JackCycles*>(self)->count_;
+    return 0;
+  }
+
+  jack_client_t* client_;
+  std::atomic<long> count_{0};
+};
+
 class VorixMidiTest : public VorixProgramTest {
  protected:
   void SetUp() override {
@@ -109,17 +157,20 @@ class VorixMidiTest : public VorixProgramTest {
     ASSERT_NO_FATAL_FAILURE(PressKey("z"));
   }
 
-  // Sends the notes, then saves from the window, until the saved osc1.wav is
-  // the expected one. Nothing tells from outside when a note has been made,
-  // and notes that come while the question of Save .Wav is open are dropped,
-  // so each round sends them again.
+  // Sends the notes, waits until vorix's port has read them, then saves from
+  // the window, until the saved osc1.wav is the expected one. Nothing tells
+  // from outside when vorix's window has made the note, and notes that come
+  // while the question of Save .Wav is open are dropped, so each round sends
+  // them again.
   void SendAndSaveUntil(const std::string& window, const std::function<void()>& send,
                         const std::string& expected) {
     ASSERT_EQ(expected.size(), kWavBytes);
     const fs::path saved = workDir() / "osc1.wav";
+    if (!cycles_) cycles_ = std::make_unique<JackCycles>();
     for (int round = 1; round <= kSaveRounds; ++round) {
       Note("round " + std::to_string(round) + ": the notes go out");
       send();
+      ASSERT_TRUE(cycles_->WaitFor(3)) << "the JACK server runs no cycles";
       std::error_code ignored;
       fs::remove(saved, ignored);
       ASSERT_NO_FATAL_FAILURE(ClickToolbarButton(window, kSaveWavLeft));
@@ -132,6 +183,8 @@ class VorixMidiTest : public VorixProgramTest {
   }
 
   PrivateJackServer jack_{folder.path()};
+  // Opened with the first round, a client of the server running then.
+  std::unique_ptr<JackCycles> cycles_;
 };
 
 TEST_F(VorixMidiTest, AKeyboardPresentAtStartIsConnectedAndPlaysAsTheLetterKeys) {
@@ -142,7 +195,7 @@ TEST_F(VorixMidiTest, AKeyboardPresentAtStartIsConnectedAndPlaysAsTheLetterKeys)
   // The program's port for others, and one of its own connected to the
   // keyboard.
   ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << Ports();
-  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix-01:Vorix\n")) << Ports();
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
 
   ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
   // Note 60 is the key O's; the note-off and the controller change nothing.
@@ -192,7 +245,7 @@ TEST_F(VorixMidiTest, MidiNameConnectsThatInputOnlyAndNoMidiOpensNoPort) {
 
   std::string window;
   ASSERT_NO_FATAL_FAILURE(StartVorix(window, {"--midi", "second"}));
-  ASSERT_TRUE(WaitForPorts(second.name + "\n   Vorix-01:Vorix\n")) << Ports();
+  ASSERT_TRUE(WaitForPorts(second.name + "\n   Vorix:Vorix\n")) << Ports();
   EXPECT_NE(Ports().find(first.name + "\n" + second.name + "\n"), std::string::npos)
       << "the first keyboard is connected too";
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
@@ -200,6 +253,93 @@ TEST_F(VorixMidiTest, MidiNameConnectsThatInputOnlyAndNoMidiOpensNoPort) {
   ASSERT_NO_FATAL_FAILURE(StartVorix(window, {"--no-midi"}));
   EXPECT_EQ(Ports().find("Vorix"), std::string::npos) << "vorix opened a port";
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+}
+
+TEST_F(VorixMidiTest, AKeyboardPluggedInLaterOrPluggedInAgainIsConnectedAndPlays) {
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+  ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << Ports();
+  ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
+  {
+    Sender late("vorix-test-keyboard", "keys");
+    late.Open();
+    ASSERT_TRUE(WaitForPorts(late.name + "\n   Vorix:Vorix\n")) << Ports();
+    SendAndSaveUntil(
+        window, [&] { Send(late.midi, {NoteOn(60)}); }, Rendered({"--key", "O"}));
+  }
+  // Unplugged (its client is closed, its port gone, when the sender goes),
+  // and plugged in again under the same name.
+  Sender again("vorix-test-keyboard", "keys");
+  again.Open();
+  ASSERT_TRUE(WaitForPorts(again.name + "\n   Vorix:Vorix\n")) << Ports();
+  // Note 83 sounds at 988 Hz.
+  SendAndSaveUntil(
+      window, [&] { Send(again.midi, {NoteOn(83)}); }, Rendered({"--tone", "988"}));
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+}
+
+// A SysEx cut short, as a keyboard unplugged in a dump leaves it, and bytes
+// that are no message at all: the note after them is the one heard.
+TEST_F(VorixMidiTest, ANoteAfterABrokenSysExAndGarbagePlays) {
+  Sender keyboard("vorix-test-keyboard", "keys");
+  keyboard.Open();
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+  ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
+  // Note 65 sounds at 349 Hz.
+  SendAndSaveUntil(
+      window,
+      [&] {
+        Send(keyboard.midi, {NoteOn(60),
+                             {0xF0, 1, 2},
+                             NoteOn(62),
+                             {0x33, 0xF4, 0x12, 0xF0, 0x7E},
+                             {0x40, 0x41},
+                             NoteOn(65)});
+      },
+      Rendered({"--tone", "349"}));
+  ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
+}
+
+// The server is killed under vorix and started again under the same name:
+// the loss is told once, and once it is back, vorix's port is there again
+// and a keyboard of the new server is connected, which is told too.
+TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
+  std::string window;
+  {
+    Sender keyboard("vorix-test-keyboard", "keys");
+    keyboard.Open();
+    ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+    ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+    jack_.Kill();
+  }
+  const fs::path log = folder / "vorix.log";
+  const std::string lost = "vorix: The JACK server went away";
+  Note("waiting for vorix to tell of the loss");
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] {
+    return ReadBytes(log).find(lost) != std::string::npos || !vorix_->Running();
+  }));
+  ASSERT_TRUE(vorix_->Running());
+
+  const SoundServerStart again = jack_.Start();
+  ASSERT_TRUE(again) << again.reason;
+  Sender keyboard("vorix-test-keyboard", "keys");
+  keyboard.Open();
+  ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
+  const std::string back =
+      "vorix: The JACK server is back: the MIDI port \"Vorix\" is open "
+      "again and the keyboards are connected.\n";
+  ASSERT_TRUE(WaitUntil(kServerStartLimit, [&] {
+    return ReadBytes(log).find(back) != std::string::npos || !vorix_->Running();
+  }));
+  // Each once, in the program's words, and nothing of libjack's own.
+  EXPECT_EQ(ReadBytes(log),
+            "vorix: The JACK server went away (JACK server has been closed). The letter keys "
+            "still play; MIDI comes back when the JACK server does.\n" +
+                back);
+  // vorix is left to the fixture, which ends it by its process id: the
+  // notices may still stand in its window.
 }
 
 TEST_F(VorixMidiTest, WithoutAMidiSystemVorixStartsAndSaysSoOnce) {

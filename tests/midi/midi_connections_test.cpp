@@ -1,9 +1,10 @@
 #include "midi/midi_connections.h"
 
+#include "fake_midi_system.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,41 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-// A MIDI system with these inputs, whose calls fail on demand. Each receiver
-// it is given is kept, to check that it is the one passed in.
-class FakeMidiSystem final : public MidiSystem {
- public:
-  explicit FakeMidiSystem(std::vector<std::string> inputs) : inputs_(std::move(inputs)) {}
-
-  std::string Name() const override { return "fake"; }
-  MidiInputs Inputs() override { return {inputs_, Outcome("list")}; }
-  Status OpenPort(const MidiReceiver& receiver) override {
-    return Keep("open", receiver, Outcome("open"));
-  }
-  Status Connect(const std::string& input, const MidiReceiver& receiver) override {
-    return Keep("connect " + input, receiver, Outcome("connect " + input));
-  }
-
-  void Fail(const std::string& call, const std::string& why) { failures_[call] = why; }
-
-  std::vector<std::string> calls;
-  std::vector<MidiReceiver> receivers;
-
- private:
-  Status Outcome(const std::string& call) const {
-    const auto failure = failures_.find(call);
-    return failure == failures_.end() ? Status::Ok() : Status::Error(failure->second);
-  }
-  Status Keep(const std::string& call, const MidiReceiver& receiver, Status outcome) {
-    calls.push_back(call);
-    receivers.push_back(receiver);
-    return outcome;
-  }
-
-  std::vector<std::string> inputs_;
-  std::map<std::string, std::string> failures_;
-};
 
 const std::vector<std::string> kAlsaInputs = {
     "Midi Through:Midi Through Port-0 14:0",
@@ -77,8 +43,8 @@ TEST(ConnectMidi, OpensItsPortThenConnectsEveryInputOrTheOneNamed) {
     EXPECT_THAT(connections.connected, ElementsAreArray(c.connected));
     std::vector<std::string> calls = {"open"};
     for (const std::string& input : c.connected) calls.push_back("connect " + input);
-    EXPECT_THAT(system.calls, ElementsAreArray(calls));
-    for (const MidiReceiver& receiver : system.receivers) receiver({});
+    EXPECT_THAT(system.calls(), ElementsAreArray(calls));
+    for (const MidiReceiver& receiver : system.receivers()) receiver({});
     EXPECT_EQ(received, static_cast<int>(calls.size()));
   }
 }
@@ -88,11 +54,15 @@ TEST(ConnectMidi, ANameThatFitsNoInputOrSeveralConnectsNone) {
     std::string only;
     std::string problem;
   } cases[] = {
-      {"Oxygen", "there is no MIDI input named \"Oxygen\" (vorix --list-midi lists them)"},
+      {"Oxygen",
+       "there is no MIDI input named \"Oxygen\" (vorix --list-midi lists them); it is "
+       "connected when it appears"},
       {"Synth",
        "more than one MIDI input is named \"Synth\": \"Synth:Synth 28:0\", "
        "\"Synth 2:Synth 2 32:0\"; none is connected"},
-      {"keystation", "there is no MIDI input named \"keystation\" (vorix --list-midi lists them)"},
+      {"keystation",
+       "there is no MIDI input named \"keystation\" (vorix --list-midi lists them); it is "
+       "connected when it appears"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.only);
@@ -100,7 +70,7 @@ TEST(ConnectMidi, ANameThatFitsNoInputOrSeveralConnectsNone) {
     const MidiConnections connections = ConnectMidi(system, c.only, {});
     EXPECT_THAT(connections.problems, ElementsAre(c.problem));
     EXPECT_THAT(connections.connected, IsEmpty());
-    EXPECT_THAT(system.calls, ElementsAre("open"));  // the port is open all the same
+    EXPECT_THAT(system.calls(), ElementsAre("open"));  // the port is open all the same
   }
 }
 
@@ -118,6 +88,19 @@ TEST(ConnectMidi, WhatFailsIsToldAndTheRestGoesOn) {
   unlisted.Fail("list", "the server went away");
   EXPECT_THAT(ConnectMidi(unlisted, std::nullopt, {}).problems,
               ElementsAre("the MIDI inputs could not be listed: the server went away"));
+}
+
+TEST(ConnectNewInputs, ConnectsOnlyWhatIsNotConnectedYet) {
+  FakeMidiSystem system({"a:in", "b:in"});
+  EXPECT_THAT(ConnectMidi(system, std::nullopt, {}).connected, ElementsAre("a:in", "b:in"));
+  system.Remove("a:in");
+  system.Add("c:in");
+  system.Add("a:in");
+  const MidiConnections again = ConnectNewInputs(system, std::nullopt, {});
+  EXPECT_THAT(again.connected, ElementsAre("c:in", "a:in"));
+  EXPECT_THAT(again.problems, IsEmpty());
+  EXPECT_THAT(system.calls(),
+              ElementsAre("open", "connect a:in", "connect b:in", "connect c:in", "connect a:in"));
 }
 
 TEST(InputsNamed, TheExactNameWinsOverNamesThatContainIt) {

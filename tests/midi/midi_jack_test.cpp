@@ -1,7 +1,9 @@
 // The MIDI input over a real JACK server of the test's own (the dummy
 // backend, no sound card): the program's port, the inputs it lists and
-// connects, and the messages that reach it from a second JACK client, which
-// plays the MIDI keyboard.
+// connects as they come and go, the bytes that reach it from other JACK
+// clients, which play the MIDI keyboards, and a server that dies and comes
+// back. Everything waits for the state it needs; the limits only bound a
+// hang.
 
 #include <RtMidi.h>
 
@@ -16,12 +18,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
-#include "midi/midi_connections.h"
-#include "midi/rtmidi_system.h"
+#include "keeper_log.h"
+#include "midi/midi_keeper.h"
+#include "midi/midi_systems.h"
 #include "private_jack_server.h"
 #include "temp_folder.h"
 
@@ -29,16 +34,19 @@ namespace vorix {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using Message = std::vector<unsigned char>;
 
-// Only bounds a hang; nothing is timed against it.
-constexpr auto kDeliveryLimit = 20s;
+constexpr auto kHangLimit = 20s;
 
-// Keeps what the program's ports receive, from whichever JACK thread.
+Message NoteOn(int note, int velocity = 100) {
+  return {0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
+}
+
+// Keeps what the program's port receives, from whichever JACK thread.
 class Inbox {
  public:
   MidiReceiver Receiver() {
@@ -48,11 +56,19 @@ class Inbox {
       arrived_.notify_all();
     };
   }
-  // Waits until this many messages are in, or the limit passes.
-  std::vector<Message> WaitFor(std::size_t count) {
+  // Waits until a message is in that equals `last`, then gives every
+  // message from `from` on.
+  std::vector<Message> WaitFor(const Message& last, std::size_t from = 0) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, kDeliveryLimit, [&] { return messages_.size() >= count; });
-    return messages_;
+    arrived_.wait_for(lock, kHangLimit, [&] {
+      return std::find(messages_.begin() + static_cast<std::ptrdiff_t>(from), messages_.end(),
+                       last) != messages_.end();
+    });
+    return {messages_.begin() + static_cast<std::ptrdiff_t>(from), messages_.end()};
+  }
+  std::size_t Count() {
+    const std::lock_guard lock(mutex_);
+    return messages_.size();
   }
 
  private:
@@ -61,23 +77,29 @@ class Inbox {
   std::vector<Message> messages_;
 };
 
-// The number of the JACK port of that name among the sender's ports.
-std::optional<unsigned int> PortNumber(RtMidiOut& sender, const std::string& name) {
-  for (unsigned int number = 0; number < sender.getPortCount(); ++number) {
-    if (sender.getPortName(number) == name) return number;
+// A keyboard: a JACK client of its own with one MIDI output port.
+struct Keyboard {
+  explicit Keyboard(const std::string& client, const std::string& port = "keys")
+      : midi(RtMidi::UNIX_JACK, client), name(client + ":" + port) {
+    midi.openVirtualPort(port);
   }
-  return std::nullopt;
-}
+  void Send(const std::vector<Message>& messages) {
+    for (const Message& message : messages) midi.sendMessage(&message);
+  }
+  RtMidiOut midi;
+  std::string name;
+};
 
 class MidiJackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const auto missing = PrivateJackServer::MissingProgram()) GTEST_SKIP() << *missing;
-    const SoundServerStart started = server.Start();
-    if (!started) GTEST_SKIP() << "no JACK server can run here: " << started.reason;
+    const SoundServerStart up = server.Start();
+    if (!up) GTEST_SKIP() << "no JACK server can run here: " << up.reason;
   }
 
   void TearDown() override {
+    keeper.reset();
     server.Stop();
     if (HasFailure()) std::cerr << ReadLog(server.serverLog());
   }
@@ -89,80 +111,174 @@ class MidiJackTest : public ::testing::Test {
 
   // jack_lsp's listing of every port with its connections.
   std::string PortsAndConnections() {
-    const std::filesystem::path out = folder / "lsp.out";
+    const std::filesystem::path out = folder.path() / "lsp.out";
     ChildProcess lsp({"jack_lsp", "-c"}, out);
     EXPECT_EQ(lsp.WaitForExit(5s), 0);
     return ReadLog(out);
   }
+  // Looks again until the listing holds the text.
+  bool WaitForPorts(const std::string& text) {
+    const auto limit = std::chrono::steady_clock::now() + kHangLimit;
+    while (PortsAndConnections().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+    }
+    return true;
+  }
+  static std::string ConnectedToVorix(const std::string& input) {
+    return input + "\n   Vorix:Vorix\n";
+  }
+
+  // Opens JACK MIDI as the program does and keeps it connected.
+  void StartKeeping(std::optional<std::string> only = std::nullopt) {
+    OpenedMidi opened = OpenMidiSystem(MidiApi::Jack);
+    ASSERT_NE(opened.system, nullptr) << opened.status.message();
+    keeper = std::make_unique<MidiKeeper>(std::move(opened.system), std::move(only),
+                                          inbox.Receiver(), log.Hooks());
+    started = keeper->Start();
+  }
 
   TempFolder folder;
   PrivateJackServer server{folder.path()};
+  Inbox inbox;
+  KeeperLog log;
+  MidiConnections started;
+  std::unique_ptr<MidiKeeper> keeper;
 };
 
 TEST_F(MidiJackTest, KeyboardsPresentAreConnectedAndOthersCanConnectToThePort) {
-  // A keyboard that is there before the program starts.
-  RtMidiOut keyboard(RtMidi::UNIX_JACK, "vorix-test-keyboard");
-  keyboard.openVirtualPort("keys");
-
+  Keyboard keyboard("vorix-test-keyboard");
   OpenedMidi opened = OpenMidiSystem(MidiApi::Jack);
-  ASSERT_TRUE(opened.status) << opened.status.message();
-  ASSERT_NE(opened.system, nullptr);
+  ASSERT_NE(opened.system, nullptr) << opened.status.message();
   EXPECT_EQ(opened.system->Name(), "JACK");
   const MidiInputs inputs = opened.system->Inputs();
   EXPECT_TRUE(inputs.status) << inputs.status.message();
   EXPECT_THAT(inputs.names, ElementsAre("vorix-test-keyboard:keys"));
+  opened.system.reset();
 
-  Inbox inbox;
-  const MidiConnections connections = ConnectMidi(*opened.system, std::nullopt, inbox.Receiver());
-  EXPECT_THAT(connections.problems, IsEmpty());
-  EXPECT_THAT(connections.connected, ElementsAre("vorix-test-keyboard:keys"));
-  // The port others connect to has the plain name; the keyboard has one of
-  // its own.
-  const std::string ports = PortsAndConnections();
-  EXPECT_THAT(ports, HasSubstr("Vorix:Vorix\n"));
-  EXPECT_THAT(ports, HasSubstr("vorix-test-keyboard:keys\n   Vorix-01:Vorix\n"));
-
-  Message noteOn = {0x90, 60, 100};
-  keyboard.sendMessage(&noteOn);
-  EXPECT_THAT(inbox.WaitFor(1), ElementsAre(noteOn));
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
+  EXPECT_THAT(started.problems, IsEmpty());
+  EXPECT_THAT(started.connected, ElementsAre("vorix-test-keyboard:keys"));
+  // One port, with the plain name, for keyboards and for others alike.
+  EXPECT_THAT(PortsAndConnections(), HasSubstr(ConnectedToVorix(keyboard.name)));
+  keyboard.Send({NoteOn(60)});
+  EXPECT_THAT(inbox.WaitFor(NoteOn(60)), ElementsAre(NoteOn(60)));
 
   // Another program connects its output to the port named Vorix.
   RtMidiOut player(RtMidi::UNIX_JACK, "vorix-test-player");
-  const std::optional<unsigned int> vorixPort = PortNumber(player, "Vorix:Vorix");
-  ASSERT_TRUE(vorixPort) << ports;
+  std::optional<unsigned int> vorixPort;
+  for (unsigned int number = 0; number < player.getPortCount(); ++number) {
+    if (player.getPortName(number) == "Vorix:Vorix") vorixPort = number;
+  }
+  ASSERT_TRUE(vorixPort) << PortsAndConnections();
   player.openPort(*vorixPort, "out");
-  Message controller = {0xB0, 7, 90};
-  Message otherNote = {0x91, 72, 1};
+  const Message controller = {0xB0, 7, 90};
+  const Message otherNote = NoteOn(72, 1);
   player.sendMessage(&controller);
   player.sendMessage(&otherNote);
-  // Everything arrives; what to make of it is decided further on.
-  EXPECT_THAT(inbox.WaitFor(3), ElementsAre(noteOn, controller, otherNote));
-
-  // The program's own ports are not inputs it lists.
-  EXPECT_THAT(opened.system->Inputs().names,
-              ElementsAre("vorix-test-keyboard:keys", "vorix-test-player:out"));
+  // Every channel message arrives; what to make of it is decided further on.
+  EXPECT_THAT(inbox.WaitFor(otherNote), ElementsAre(NoteOn(60), controller, otherNote));
 }
 
-TEST_F(MidiJackTest, OnlyTheNamedInputIsConnected) {
-  RtMidiOut first(RtMidi::UNIX_JACK, "vorix-test-first");
-  first.openVirtualPort("keys");
-  RtMidiOut second(RtMidi::UNIX_JACK, "vorix-test-second");
-  second.openVirtualPort("keys");
+// Each sequence is sent, then a note of its own, which must arrive, after
+// the channel messages the sequence holds, whatever came before it.
+TEST_F(MidiJackTest, NoSequenceOfBytesKeepsTheNextNoteFromArriving) {
+  Keyboard keyboard("vorix-test-keyboard");
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
 
-  OpenedMidi opened = OpenMidiSystem(MidiApi::Jack);
-  ASSERT_NE(opened.system, nullptr) << opened.status.message();
-  Inbox inbox;
-  const MidiConnections connections = ConnectMidi(*opened.system, "second", inbox.Receiver());
-  EXPECT_THAT(connections.problems, IsEmpty());
-  EXPECT_THAT(connections.connected, ElementsAre("vorix-test-second:keys"));
+  std::mt19937 random(17);  // NOLINT(cert-msc51-cpp): the same garbage every run
+  std::vector<Message> garbage;
+  for (int event = 0; event < 30; ++event) {
+    Message bytes(100);
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+    garbage.push_back(bytes);
+  }
+  std::vector<Message> flood;
+  for (int event = 0; event < 8; ++event) {
+    Message sysex(1000, 0x55);
+    sysex[0] = 0xF0;
+    flood.push_back(sysex);
+  }
+  const struct {
+    const char* what;
+    std::vector<Message> sent;
+    // The messages before the note; nothing to check for random garbage.
+    std::optional<std::vector<Message>> before;
+  } cases[] = {
+      // First, while no running status holds.
+      {"data bytes without a status, and a message cut short",
+       {{1, 2, 3}, {0x90, 58}},
+       std::vector<Message>{}},
+      {"a SysEx whose F7 is lost, then notes and a late F7",
+       {NoteOn(0x3C), {0xF0, 1, 2}, NoteOn(0x3E), NoteOn(0x40), {0xF7}},
+       std::vector<Message>{NoteOn(0x3C), NoteOn(0x3E), NoteOn(0x40)}},
+      {"a whole SysEx", {{0xF0, 0x7E, 0x7F, 6, 1, 0xF7}}, std::vector<Message>{}},
+      {"a flood of SysEx that never ends", flood, std::vector<Message>{}},
+      {"running status",
+       {{0x90, 50, 100, 52, 100}, {54, 0}},
+       std::vector<Message>{NoteOn(50), NoteOn(52), NoteOn(54, 0)}},
+      {"velocity 0", {NoteOn(55, 0)}, std::vector<Message>{NoteOn(55, 0)}},
+      {"clock and sensing inside a message",
+       {{0x90, 0xF8, 57, 0xFE, 100}},
+       std::vector<Message>{NoteOn(57)}},
+      {"three thousand random bytes", garbage, std::nullopt},
+  };
+  int note = 90;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t from = inbox.Count();
+    const Message heard = NoteOn(++note);
+    keyboard.Send(c.sent);
+    keyboard.Send({heard});
+    std::vector<Message> arrived = inbox.WaitFor(heard, from);
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_EQ(arrived.back(), heard);
+    if (c.before) {
+      arrived.pop_back();
+      EXPECT_EQ(arrived, *c.before);
+    }
+  }
+}
 
-  Message fromFirst = {0x90, 50, 100};
-  Message fromSecond = {0x90, 51, 100};
-  first.sendMessage(&fromFirst);
-  second.sendMessage(&fromSecond);
-  EXPECT_THAT(inbox.WaitFor(1), Contains(fromSecond));
-  EXPECT_THAT(PortsAndConnections(), HasSubstr("vorix-test-first:keys\nvorix-test-second:keys\n"
-                                               "   Vorix-01:Vorix\n"));
+TEST_F(MidiJackTest, AKeyboardThatComesLaterOrLeavesAndComesBackIsConnected) {
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
+  auto late = std::make_unique<Keyboard>("vorix-test-late");
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(late->name))) << PortsAndConnections();
+  late->Send({NoteOn(61)});
+  inbox.WaitFor(NoteOn(61));
+
+  late.reset();
+  ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << PortsAndConnections();
+  late = std::make_unique<Keyboard>("vorix-test-late");
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(late->name))) << PortsAndConnections();
+  late->Send({NoteOn(62)});
+  EXPECT_THAT(inbox.WaitFor(NoteOn(62)), ElementsAre(NoteOn(61), NoteOn(62)));
+  EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(MidiJackTest, OnlyTheNamedInputIsConnectedAlsoWhenItComesLater) {
+  Keyboard first("vorix-test-first");
+  ASSERT_NO_FATAL_FAILURE(StartKeeping("second"));
+  EXPECT_THAT(started.connected, IsEmpty());
+  Keyboard second("vorix-test-second");
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(second.name))) << PortsAndConnections();
+  first.Send({NoteOn(50)});
+  second.Send({NoteOn(51)});
+  EXPECT_THAT(inbox.WaitFor(NoteOn(51)), ElementsAre(NoteOn(51)));
+  // The first keyboard's port is listed with no connection under it.
+  EXPECT_THAT(PortsAndConnections(), HasSubstr(first.name + "\nVorix:Vorix\n"));
+}
+
+TEST_F(MidiJackTest, AServerThatDiesIsToldOnceAndWhenItIsBackThePortAndKeyboardsAreToo) {
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
+  server.Kill();
+  EXPECT_THAT(log.WaitForNews(1), ElementsAre(StartsWith("lost JACK ")));
+  const SoundServerStart again = server.Start();
+  ASSERT_TRUE(again) << again.reason;
+  Keyboard keyboard("vorix-test-keyboard");
+  EXPECT_THAT(log.WaitForNews(2), ElementsAre(StartsWith("lost JACK "), "back JACK"));
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(keyboard.name))) << PortsAndConnections();
+  keyboard.Send({NoteOn(63)});
+  EXPECT_THAT(inbox.WaitFor(NoteOn(63)), ElementsAre(NoteOn(63)));
 }
 
 }  // namespace

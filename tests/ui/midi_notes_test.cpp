@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -41,12 +42,13 @@ class MidiNotesTest : public WindowTest {
     });
     midi.join();
   }
-  // The window's thread handles what is waiting for it.
-  static void RunEvents() { QApplication::sendPostedEvents(); }
+  // The window's thread handles what is waiting for it: the wake-up of a
+  // note, and news posted to it.
+  static void RunEvents() { QApplication::processEvents(); }
 
   int Tone() { return Find<TrackBar>("VScroll1")->value(); }
 
-  std::unique_ptr<MidiNoteRelay> relay = std::make_unique<MidiNoteRelay>(*window);
+  std::unique_ptr<MidiNoteRelay> relay = std::make_unique<MidiNoteRelay>(*window, session);
 };
 
 TEST_F(MidiNotesTest, ABurstBeforeTheWindowRunsMakesOneNoteTheLast) {
@@ -151,6 +153,30 @@ TEST_F(MidiNotesTest, ANoteOnItsWayWhenExitIsConfirmedIsNotPlayed) {
   output.ClearCalls();
   RunEvents();
   EXPECT_EQ(NotesMade(), 0);
+}
+
+// News of the MIDI system comes on the keeper's thread and is told on the
+// window's, in the status notice for MIDI input and on the error stream;
+// notes go on playing.
+TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
+  const std::function<void(const MidiNews&)> tell = relay->NewsReceiver();
+  std::thread keeper([&] { tell({true, "JACK", "the server ended"}); });
+  keeper.join();
+  EXPECT_EQ(errors.str(), "");  // nothing is told on the keeper's thread
+  RunEvents();
+  EXPECT_EQ(errors.str(),
+            "vorix: The JACK server went away (the server ended). The letter keys still play; "
+            "MIDI comes back when the JACK server does.\n");
+  Send({NoteOn(69)});
+  RunEvents();
+  EXPECT_EQ(NotesMade(), 1);
+
+  std::thread back([&] { tell({false, "JACK", ""}); });
+  back.join();
+  RunEvents();
+  EXPECT_THAT(errors.str(), ::testing::EndsWith("vorix: The JACK server is back: the MIDI port "
+                                                "\"Vorix\" is open again and the keyboards are "
+                                                "connected.\n"));
 }
 
 TEST_F(MidiNotesTest, AWakeUpStillOnItsWayWhenTheRelayGoesDoesNothing) {

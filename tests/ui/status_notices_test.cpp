@@ -51,7 +51,8 @@ class StatusNoticesTest : public ::testing::Test {
     const std::vector<unsigned char> noteOn = {0x90, static_cast<unsigned char>(note), 100};
     std::thread midi([&] { receiver(noteOn); });
     midi.join();
-    QApplication::sendPostedEvents();
+    // The relay's wake-up is a socket notifier: processed, not posted.
+    QApplication::processEvents();
   }
 
   TempFolder folder;
@@ -61,7 +62,7 @@ class StatusNoticesTest : public ::testing::Test {
   std::ostringstream errors;
   Session session{output, prompter, errors};
   MainWindow window{session, [] {}, std::nullopt};
-  MidiNoteRelay relay{window};
+  MidiNoteRelay relay{window, session};
 };
 
 TEST_F(StatusNoticesTest, ANoticeLeavesTheMainWindowActiveAndLetterKeysAndMidiNotesPlay) {

@@ -1,4 +1,4 @@
-#include "midi/rtmidi_system.h"
+#include "midi/midi_systems.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -9,7 +9,8 @@
 
 namespace vorix {
 
-// The MIDI systems the program speaks, both through RtMidi.
+// The MIDI systems the program speaks: the ALSA sequencer (through RtMidi)
+// and JACK (through libjack).
 enum class MidiApi { Alsa, Jack };
 
 // The API that VORIX_MIDI_API asks for: "alsa" or "jack"; nothing (either,
