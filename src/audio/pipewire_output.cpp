@@ -117,9 +117,9 @@ class PwStream final : public MixingStream {
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
                           PW_KEY_NODE_NAME, "vorix", PW_KEY_NODE_DESCRIPTION, "Vorix", nullptr);
-    // A stream opened again after its server came back keeps the period the
-    // machine needed.
-    if (period_->grown()) {
+    // A named period, or one the machine needed on an earlier stream (before
+    // the server went away), is the graph's while the stream plays.
+    if (period_->forced()) {
       pw_properties_set(properties, PW_KEY_NODE_FORCE_QUANTUM,
                         std::to_string(period_->frames()).c_str());
     }
@@ -153,7 +153,7 @@ class PwStream final : public MixingStream {
         result < 0) {
       return Failed("the stream does not connect", result);
     }
-    if (period_->adapts()) {
+    if (period_->adapts() && period_->frames() < kPipeWireLargestPeriodFrames) {
       if (Status status = StartGrowthTimer(); !status) return status;
     }
 
@@ -262,11 +262,11 @@ class PwStream final : public MixingStream {
     self->position_.store(position, std::memory_order_release);
   }
 
-  // On the connection's thread, with its lock held: a missed cycle seen by
-  // the real-time thread makes the period longer. The server only takes a
-  // period from its clients' wishes, the shortest one wins, and a period
-  // this stream misses is lost whoever asked for it; so a grown period is
-  // also forced on the graph while the stream plays.
+  // On the connection's thread, with its lock held: a late or missed cycle
+  // seen by the real-time thread makes the period longer. The server takes
+  // the graph's period from its clients' wishes, the shortest one wins, and
+  // a period this stream misses is lost whoever asked for it; so a grown
+  // period is also forced on the graph while the stream plays.
   Status StartGrowthTimer() {
     pw_loop* loop = pw_thread_loop_get_loop(loop_);
 #pragma GCC diagnostic push
@@ -291,14 +291,29 @@ class PwStream final : public MixingStream {
     };
     const spa_dict properties = SPA_DICT_INIT_ARRAY(items);
     pw_stream_update_properties(self->stream_, &properties);
+    if (*frames >= kPipeWireLargestPeriodFrames) {
+      // Nothing more to grow to: the timer rests.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+      pw_loop_update_timer(pw_thread_loop_get_loop(self->loop_), self->growthTimer_, nullptr,
+                           nullptr, false);
+#pragma GCC diagnostic pop
+    }
   }
 
   static void OnProcess(void* data) {
     auto* self = static_cast<PwStream*>(data);
     if (const spa_io_position* position = self->position_.load(std::memory_order_acquire)) {
       const spa_io_clock& clock = position->clock;
-      if (self->cycles_.Missed(clock.id, clock.position, clock.duration)) {
-        self->period_->NoteMissedCycle(clock.duration);
+      // Read through the vDSO, without entering the kernel.
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const auto nowNanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000 +
+                                  static_cast<std::uint64_t>(now.tv_nsec);
+      const bool missed = self->cycles_.Missed(clock.id, clock.position, clock.duration);
+      if (missed || CycleWatch::Late(clock.nsec, nowNanoseconds, clock.duration,
+                                     clock.rate.denom / std::max(clock.rate.num, 1u))) {
+        self->period_->NoteLateCycle(clock.duration);
       }
     }
     pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream_);

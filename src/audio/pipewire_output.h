@@ -17,10 +17,12 @@ namespace vorix {
 // quick.
 //
 // The stream asks for periods of kPipeWirePeriodFrames; the first time the
-// machine runs it too late for a cycle of the graph it takes the next larger
-// period, up to kPipeWireLargestPeriodFrames, never shrinking back in the run,
-// and its device tells so through TakeLatencyChange. A latency the player
-// names is asked for as named and kept (pipewire_stream_rules.h).
+// machine runs it late in a cycle of the graph (after half the cycle) or too
+// late for one, it takes the next larger period, up to
+// kPipeWireLargestPeriodFrames, never shrinking back in the run, and its
+// device tells so through TakeLatencyChange. A grown period, and a latency
+// the player names, which is kept as named, are forced on the graph while
+// the stream plays (pipewire_stream_rules.h).
 //
 // Opening fails where no PipeWire server answers. An opened device reports
 // through Connection when the server went away.

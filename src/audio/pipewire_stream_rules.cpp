@@ -59,6 +59,19 @@ bool CycleWatch::Missed(std::uint32_t clockId, std::uint64_t position, std::uint
   return missed;
 }
 
+bool CycleWatch::Late(std::uint64_t cycleStartNanoseconds, std::uint64_t nowNanoseconds,
+                      std::uint64_t duration, std::uint32_t rate) {
+  // A driver that gives no time, or a time that is not this cycle's.
+  constexpr std::uint64_t kSecond = 1'000'000'000;
+  if (rate == 0 || cycleStartNanoseconds == 0 || nowNanoseconds <= cycleStartNanoseconds ||
+      nowNanoseconds - cycleStartNanoseconds > kSecond) {
+    return false;
+  }
+  // Twice the time since the start against the cycle's length, in whole
+  // nanoseconds.
+  return 2 * (nowNanoseconds - cycleStartNanoseconds) * rate > duration * kSecond;
+}
+
 int NextPeriodFrames(int frames) {
   return std::min(2 * frames, kPipeWireLargestPeriodFrames);
 }
@@ -78,17 +91,17 @@ AdaptivePeriod::AdaptivePeriod(const OutputLatency& latency)
                                    : kPipeWirePeriodFrames),
       adapts_(!latency.milliseconds) {}
 
-void AdaptivePeriod::NoteMissedCycle(std::uint64_t cycleFrames) {
-  std::uint64_t longest = missedCycleFrames_.load(std::memory_order_relaxed);
-  while (cycleFrames > longest && !missedCycleFrames_.compare_exchange_weak(
-                                      longest, cycleFrames, std::memory_order_relaxed)) {
+void AdaptivePeriod::NoteLateCycle(std::uint64_t cycleFrames) {
+  std::uint64_t longest = lateCycleFrames_.load(std::memory_order_relaxed);
+  while (cycleFrames > longest &&
+         !lateCycleFrames_.compare_exchange_weak(longest, cycleFrames, std::memory_order_relaxed)) {
   }
 }
 
 std::optional<int> AdaptivePeriod::TakeGrowth() {
-  const std::uint64_t missed = missedCycleFrames_.exchange(0, std::memory_order_relaxed);
+  const std::uint64_t late = lateCycleFrames_.exchange(0, std::memory_order_relaxed);
   const int frames = this->frames();
-  if (!adapts_ || missed == 0 || missed < static_cast<std::uint64_t>(frames) ||
+  if (!adapts_ || late == 0 || late < static_cast<std::uint64_t>(frames) ||
       frames >= kPipeWireLargestPeriodFrames) {
     return std::nullopt;
   }

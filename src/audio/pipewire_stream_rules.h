@@ -63,6 +63,14 @@ class CycleWatch {
   // watch afresh.
   bool Missed(std::uint32_t clockId, std::uint64_t position, std::uint64_t duration);
 
+  // Whether this node started so late in the cycle that it nearly missed
+  // it: more than half the cycle after the driver started it, so that what
+  // comes after this node in the graph has less than half left. A missed
+  // cycle is usually preceded by late ones, and a late one in the silence
+  // between notes costs nothing.
+  static bool Late(std::uint64_t cycleStartNanoseconds, std::uint64_t nowNanoseconds,
+                   std::uint64_t duration, std::uint32_t rate);
+
  private:
   bool seen_ = false;
   std::uint32_t clockId_ = 0;
@@ -82,7 +90,7 @@ int PeriodFramesFor(double milliseconds);
 std::string PeriodText(int frames);
 
 // The stream's period, shared by three threads. The real-time thread notes
-// a missed cycle (an atomic store, nothing more); the connection's thread
+// a late or missed cycle (an atomic store, nothing more); the connection's thread
 // takes the next larger period from it and asks the server for it; the
 // program's thread takes the words for the error stream. A period a player
 // named is kept as named; otherwise the stream starts at
@@ -94,16 +102,19 @@ class AdaptivePeriod {
   // The period asked for now; read on any thread.
   int frames() const { return frames_.load(std::memory_order_relaxed); }
   bool adapts() const { return adapts_; }
-  // Whether the period grew from the one it started with.
-  bool grown() const { return adapts_ && frames() > kPipeWirePeriodFrames; }
+  // Whether the graph must run in this period while the stream plays: a
+  // period the player named, or one grown because the machine was late.
+  // The graph runs in the shortest period any of its clients asks for, and
+  // a cycle this stream misses is lost whoever asked for it.
+  bool forced() const { return !adapts_ || frames() > kPipeWirePeriodFrames; }
 
-  // Real-time thread: a cycle of this many frames was missed.
-  void NoteMissedCycle(std::uint64_t cycleFrames);
+  // Real-time thread: a cycle of this many frames was missed, or nearly.
+  void NoteLateCycle(std::uint64_t cycleFrames);
 
-  // Connection's thread: the new period when a cycle was missed since the
-  // last call while the graph ran at the period asked for (a miss at a
-  // shorter cycle happened before the server took the period asked for,
-  // and asking again would not help); nothing otherwise.
+  // Connection's thread: the new period when a cycle was late since the
+  // last call while the graph ran at the period asked for (a late cycle
+  // shorter than that came before the server took the period asked for, and
+  // asking again would not help); nothing otherwise.
   std::optional<int> TakeGrowth();
 
   // Program's thread: what changed since the last call, in words with the
@@ -113,8 +124,8 @@ class AdaptivePeriod {
  private:
   std::atomic<int> frames_;  // changed on the connection's thread only
   bool adapts_;
-  std::atomic<std::uint64_t> missedCycleFrames_{0};  // the longest missed cycle
-  std::atomic<int> changedTo_{0};                    // not yet told
+  std::atomic<std::uint64_t> lateCycleFrames_{0};  // the longest late cycle
+  std::atomic<int> changedTo_{0};                  // not yet told
 };
 
 }  // namespace vorix

@@ -131,6 +131,37 @@ TEST(PipeWireStreamRules, AStepOfTheClockLongerThanTheLastCycleIsAMissedCycle) {
   }
 }
 
+TEST(PipeWireStreamRules, ACycleStartedAfterHalfItsTimeIsLate) {
+  constexpr std::uint64_t kStart = 5'000'000'000;  // nanoseconds
+  const struct {
+    std::uint64_t start;
+    std::uint64_t now;
+    std::uint64_t duration;
+    std::uint32_t rate;
+    bool late;
+  } cases[] = {
+      {kStart, kStart + 100'000, 256, 44100, false},     // 0.1 ms into 5.8 ms
+      {kStart, kStart + 2'902'000, 256, 44100, false},   // just under half
+      {kStart, kStart + 2'903'000, 256, 44100, true},    // just over half
+      {kStart, kStart + 9'000'000, 256, 44100, true},    // into the next cycle
+      {kStart, kStart + 5'000'000, 1024, 44100, false},  // a longer cycle
+      {kStart, kStart + 12'000'000, 1024, 44100, true},
+      {kStart, kStart + 2'000'000, 256, 48000, false},
+      {kStart, kStart + 3'000'000, 256, 48000, true},
+      // A clock that says nothing of this cycle.
+      {kStart, kStart, 256, 44100, false},
+      {kStart, kStart - 1'000'000, 256, 44100, false},
+      {0, kStart, 256, 44100, false},
+      {kStart, kStart + 2'000'000'000, 256, 44100, false},
+      {kStart, kStart + 9'000'000, 256, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now - c.start) + " ns into " + std::to_string(c.duration) +
+                 " frames at " + std::to_string(c.rate));
+    EXPECT_EQ(CycleWatch::Late(c.start, c.now, c.duration, c.rate), c.late);
+  }
+}
+
 TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
   EXPECT_EQ(NextPeriodFrames(256), 512);
   EXPECT_EQ(NextPeriodFrames(512), 1024);
@@ -150,39 +181,39 @@ TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
   EXPECT_EQ(PeriodText(441), "441 frames (10.0 ms)");
 }
 
-TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstMissedCycleUpToTheLargestAndIsToldOnce) {
+TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsToldOnce) {
   AdaptivePeriod period(OutputLatency{});
   EXPECT_TRUE(period.adapts());
   EXPECT_EQ(period.frames(), kPipeWirePeriodFrames);
-  EXPECT_FALSE(period.grown());
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // nothing missed
+  EXPECT_FALSE(period.forced());
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // nothing late
   EXPECT_EQ(period.TakeChange(), "");
 
-  period.NoteMissedCycle(256);
-  period.NoteMissedCycle(256);
+  period.NoteLateCycle(256);
+  period.NoteLateCycle(256);
   EXPECT_EQ(period.TakeGrowth(), 512);
   EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // the same misses, taken
-  EXPECT_TRUE(period.grown());
+  EXPECT_TRUE(period.forced());
   EXPECT_EQ(period.TakeChange(),
             "the sound output was late for a period; it now buffers 512 frames (11.6 ms)");
   EXPECT_EQ(period.TakeChange(), "");
 
-  // Missed before the graph ran at the period asked for: asking again
-  // would not help.
-  period.NoteMissedCycle(256);
+  // Late before the graph ran at the period asked for: asking again would
+  // not help.
+  period.NoteLateCycle(256);
   EXPECT_EQ(period.TakeGrowth(), std::nullopt);
   EXPECT_EQ(period.frames(), 512);
 
   // Two growths before the program looks: it is told the last figure.
-  period.NoteMissedCycle(512);
+  period.NoteLateCycle(512);
   EXPECT_EQ(period.TakeGrowth(), 1024);
-  period.NoteMissedCycle(256);
-  period.NoteMissedCycle(1024);
+  period.NoteLateCycle(256);
+  period.NoteLateCycle(1024);
   EXPECT_EQ(period.TakeGrowth(), 2048);
   EXPECT_EQ(period.TakeChange(),
             "the sound output was late for a period; it now buffers 2048 frames (46.4 ms)");
 
-  period.NoteMissedCycle(2048);
+  period.NoteLateCycle(2048);
   EXPECT_EQ(period.TakeGrowth(), std::nullopt);
   EXPECT_EQ(period.frames(), kPipeWireLargestPeriodFrames);
   EXPECT_EQ(period.TakeChange(), "");
@@ -193,10 +224,10 @@ TEST(PipeWireStreamRules, ANamedLatencyIsKeptAsNamed) {
   EXPECT_FALSE(period.adapts());
   EXPECT_EQ(period.frames(), 132);  // 132.3
 
-  period.NoteMissedCycle(132);
+  period.NoteLateCycle(132);
   EXPECT_EQ(period.TakeGrowth(), std::nullopt);
   EXPECT_EQ(period.frames(), 132);
-  EXPECT_FALSE(period.grown());
+  EXPECT_TRUE(period.forced());
   EXPECT_EQ(period.TakeChange(), "");
 }
 
