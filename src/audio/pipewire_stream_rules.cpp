@@ -61,9 +61,10 @@ bool CycleWatch::Missed(std::uint32_t clockId, std::uint64_t position, std::uint
 
 bool CycleWatch::Late(std::uint64_t cycleStartNanoseconds, std::uint64_t nowNanoseconds,
                       std::uint64_t duration, std::uint32_t rate) {
-  // A driver that gives no time, or a time that is not this cycle's.
+  // A driver that gives no time (0, long before now), or a time that is not
+  // this cycle's.
   constexpr std::uint64_t kSecond = 1'000'000'000;
-  if (rate == 0 || cycleStartNanoseconds == 0 || nowNanoseconds <= cycleStartNanoseconds ||
+  if (rate == 0 || nowNanoseconds <= cycleStartNanoseconds ||
       nowNanoseconds - cycleStartNanoseconds > kSecond) {
     return false;
   }
