@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
   // The default output, or the one the command line names; a name that
   // does not exist is a bad command line.
   std::unique_ptr<vorix::AudioOutput> output;
-  if (vorix::Status chosen = vorix::ChooseOutput(options.output, output); !chosen) {
+  if (vorix::Status chosen = vorix::ChooseOutput(options.output, output, options.latency);
+      !chosen) {
     Say(chosen.message());
     return kExitUsage;
   }

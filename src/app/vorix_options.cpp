@@ -1,7 +1,10 @@
 #include "app/vorix_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <system_error>
 
 namespace vorix {
 namespace {
@@ -20,6 +23,21 @@ struct Option {
   bool (*apply)(std::string_view value, VorixOptions& options);
 };
 
+// The latencies a player can name, in milliseconds: from a little under the
+// shortest period the server mixes in well to far more than any machine
+// needs.
+constexpr double kLeastLatency = 2;
+constexpr double kMostLatency = 200;
+
+// A plain decimal number, read the same in every locale.
+std::optional<double> Milliseconds(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 const Option kOptions[] = {
     {"--list-outputs", "", Group::Output,
      [](std::string_view, VorixOptions& options) {
@@ -30,6 +48,16 @@ const Option kOptions[] = {
      [](std::string_view value, VorixOptions& options) {
        if (value.empty()) return false;
        options.output = std::string(value);
+       return true;
+     }},
+    // A named output plays through OpenAL, whose buffering is its own.
+    {"--latency", "a latency in milliseconds, from 2 to 200", Group::Output,
+     [](std::string_view value, VorixOptions& options) {
+       const std::optional<double> milliseconds = Milliseconds(value);
+       if (!milliseconds || *milliseconds < kLeastLatency || *milliseconds > kMostLatency) {
+         return false;
+       }
+       options.latency.milliseconds = milliseconds;
        return true;
      }},
     {"--help", "", Group::Help,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "audio/output_latency.h"
 
 namespace vorix {
 
@@ -27,6 +28,9 @@ struct VorixOptions {
   bool listOutputs = false;
   // The sound output to play through; empty for the system's default.
   std::string output;
+  // How far ahead the default output keeps its sound: as the output adapts
+  // it, or as named (--latency MS).
+  OutputLatency latency;
 
   // Only print the usage text, or the version, and end.
   bool help = false;

@@ -5,7 +5,8 @@
 namespace vorix {
 
 std::string VorixUsage() {
-  return "Usage: vorix [--midi NAME | --no-midi] [--output NAME] [FILE.bob...]\n"
+  return "Usage: vorix [--midi NAME | --no-midi] [--output NAME | --latency MS]\n"
+         "             [FILE.bob...]\n"
          "       vorix --list-midi\n"
          "       vorix --list-outputs\n"
          "       vorix --help | --version\n"
@@ -21,6 +22,8 @@ std::string VorixUsage() {
          "  --list-outputs\n"
          "                print the sound outputs it can see and exit\n"
          "  --output NAME play through that sound output instead of the system's default\n"
+         "  --latency MS  keep this many milliseconds of sound buffered (2 to 200),\n"
+         "                instead of 5.8 ms, growing when the machine is late\n"
          "  --help        show this and exit\n"
          "  --version     print the version and exit\n"
          "\n"

@@ -87,9 +87,9 @@ std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
   return std::make_unique<FirstOpeningOutput>(std::move(outputs));
 }
 
-std::unique_ptr<AudioOutput> MakeDefaultOutput() {
+std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency) {
   std::vector<std::unique_ptr<AudioOutput>> outputs;
-  outputs.push_back(MakePipeWireOutput());
+  outputs.push_back(MakePipeWireOutput(latency));
   outputs.push_back(MakeOpenAlOutput());
   return MakeFallbackOutput(MakeFirstOpeningOutput(std::move(outputs)), MakeSilentOutput());
 }
@@ -108,9 +108,9 @@ std::string OutputListText() {
 }
 
 Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
-                    std::unique_ptr<AudioOutput>& output) {
+                    std::unique_ptr<AudioOutput>& output, const OutputLatency& latency) {
   if (name.empty()) {
-    output = MakeDefaultOutput();
+    output = MakeDefaultOutput(latency);
     return Status::Ok();
   }
   for (const std::string& known : outputs.names) {
@@ -130,8 +130,9 @@ Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
   return Status::Error(message + " (vorix --list-outputs lists them)");
 }
 
-Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output) {
-  return ChooseOutput(name, name.empty() ? OpenAlOutputs{} : ListOpenAlOutputs(), output);
+Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output,
+                    const OutputLatency& latency) {
+  return ChooseOutput(name, name.empty() ? OpenAlOutputs{} : ListOpenAlOutputs(), output, latency);
 }
 
 }  // namespace vorix

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/openal_output.h"
+#include "audio/output_latency.h"
 #include "audio/voice_buffer.h"
 #include "synth/status.h"
 
@@ -27,8 +28,9 @@ std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
 // (PipeWire's PulseAudio service would add its buffering to every note),
 // else OpenAL on the system's default device, or the silent output where
 // neither opens, so that notes are still made and saved without sound. The
-// reason told for the silence is OpenAL's.
-std::unique_ptr<AudioOutput> MakeDefaultOutput();
+// reason told for the silence is OpenAL's. The latency is the PipeWire
+// stream's (pipewire_output.h).
+std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency = {});
 
 // What `vorix --list-outputs` prints: the sound outputs OpenAL can see, one
 // name a line, the system's default marked; the second form is the text for
@@ -38,10 +40,12 @@ std::string OutputListText(const OpenAlOutputs& outputs);
 
 // The program's output for `vorix --output NAME`: OpenAL on the device of
 // that name, with the silent output to fall back on as for the default; an
-// empty name is the default output. A name OpenAL does not list is refused,
-// with the names it does list. The second form chooses from a given list.
-Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output);
+// empty name is the default output, with the latency given. A name OpenAL
+// does not list is refused, with the names it does list. The second form
+// chooses from a given list.
+Status ChooseOutput(std::string_view name, std::unique_ptr<AudioOutput>& output,
+                    const OutputLatency& latency = {});
 Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
-                    std::unique_ptr<AudioOutput>& output);
+                    std::unique_ptr<AudioOutput>& output, const OutputLatency& latency = {});
 
 }  // namespace vorix

@@ -11,11 +11,10 @@
 #include <ctime>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
-#include "audio/memory_voice_buffer.h"
+#include "audio/mixing_device.h"
+#include "audio/pipewire_stream_rules.h"
 #include "audio/voice_mixer.h"
 #include "synth/sample_rate.h"
 
@@ -27,6 +26,14 @@ constexpr int kFrameBytes = kChannels * static_cast<int>(sizeof(std::int16_t));
 // How long opening waits for each answer of the server: one that answers at
 // all does so within milliseconds.
 constexpr std::int64_t kOpenWaitNanoseconds = 2'000'000'000;
+// How often the connection's thread looks whether the real-time thread
+// missed a cycle: soon enough that the next note usually meets the longer
+// period, as the stream runs through the silence between notes.
+constexpr long kGrowthCheckNanoseconds = 100'000'000;
+
+std::string NodeLatency(int frames) {
+  return std::to_string(frames) + "/" + std::to_string(SampleRate);
+}
 
 std::string ErrorText(int error) {
   return std::strerror(error < 0 ? -error : error);
@@ -38,13 +45,14 @@ void InitialisePipeWire() {
 }
 
 // One connection to the server with its playback stream. The stream's
-// process callback runs on PipeWire's real-time thread and only mixes; every
-// other callback runs on the connection's own thread, with its lock held.
-class PwStream {
+// process callback runs on PipeWire's real-time thread and only mixes and
+// watches the graph's clock; every other callback runs on the connection's
+// own thread, with its lock held.
+class PwStream final : public MixingStream {
  public:
-  static Status Open(std::shared_ptr<PwStream>& opened) {
+  static Status Open(std::shared_ptr<AdaptivePeriod> period, std::shared_ptr<PwStream>& opened) {
     InitialisePipeWire();
-    std::shared_ptr<PwStream> stream(new PwStream());
+    std::shared_ptr<PwStream> stream(new PwStream(std::move(period)));
     if (Status status = stream->Connect(); !status) return status;
     opened = std::move(stream);
     return Status::Ok();
@@ -52,24 +60,22 @@ class PwStream {
 
   PwStream(const PwStream&) = delete;
   PwStream& operator=(const PwStream&) = delete;
-  ~PwStream() {
+  ~PwStream() override {
     if (loop_ != nullptr) pw_thread_loop_stop(loop_);
+    if (growthTimer_ != nullptr) {
+      pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), growthTimer_);
+    }
     if (stream_ != nullptr) pw_stream_destroy(stream_);
     if (core_ != nullptr) pw_core_disconnect(core_);
     if (context_ != nullptr) pw_context_destroy(context_);
     if (loop_ != nullptr) pw_thread_loop_destroy(loop_);
   }
 
-  VoiceMixer& mixer() { return mixer_; }
-
-  Status Connection() const {
-    if (!lost_.load(std::memory_order_acquire)) return Status::Ok();
-    const std::lock_guard lock(reasonMutex_);
-    return Status::Error("PipeWire: " + lossReason_);
-  }
+  Status Connection() const override { return loss_.Connection(); }
+  std::string TakeLatencyChange() override { return period_->TakeChange(); }
 
  private:
-  PwStream() = default;
+  explicit PwStream(std::shared_ptr<AdaptivePeriod> period) : period_(std::move(period)) {}
 
   Status Connect() {
     loop_ = pw_thread_loop_new("vorix-sound", nullptr);
@@ -106,18 +112,24 @@ class PwStream {
 #pragma GCC diagnostic pop
     if (Status status = FindAudioSink(); !status) return status;
 
-    const std::string latency =
-        std::to_string(kPipeWirePeriodFrames) + "/" + std::to_string(SampleRate);
+    const std::string latency = NodeLatency(period_->frames());
     pw_properties* properties =
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
                           PW_KEY_NODE_NAME, "vorix", PW_KEY_NODE_DESCRIPTION, "Vorix", nullptr);
+    // A named period, or one the machine needed on an earlier stream (before
+    // the server went away), is the graph's while the stream plays.
+    if (period_->forced()) {
+      pw_properties_set(properties, PW_KEY_NODE_FORCE_QUANTUM,
+                        std::to_string(period_->frames()).c_str());
+    }
     stream_ = pw_stream_new(core_, "Vorix", properties);
     if (stream_ == nullptr) return Failed("no stream could be made", errno);
     static const pw_stream_events streamEvents = [] {
       pw_stream_events events{};
       events.version = PW_VERSION_STREAM_EVENTS;
       events.state_changed = &PwStream::OnStateChanged;
+      events.io_changed = &PwStream::OnIoChanged;
       events.process = &PwStream::OnProcess;
       return events;
     }();
@@ -141,6 +153,9 @@ class PwStream {
         result < 0) {
       return Failed("the stream does not connect", result);
     }
+    if (period_->adapts() && period_->frames() < kPipeWireLargestPeriodFrames) {
+      if (Status status = StartGrowthTimer(); !status) return status;
+    }
 
     // Wait until the stream plays, so that a note right after the open
     // starts at once; a stream the server took but has not linked to its
@@ -151,8 +166,8 @@ class PwStream {
       const char* error = nullptr;
       const pw_stream_state state = pw_stream_get_state(stream_, &error);
       if (state == PW_STREAM_STATE_STREAMING) break;
-      if (state == PW_STREAM_STATE_ERROR || lost_.load()) {
-        return OpenFailure(error != nullptr ? std::string(error) : LossReason());
+      if (state == PW_STREAM_STATE_ERROR || loss_.lost()) {
+        return OpenFailure(error != nullptr ? std::string(error) : loss_.reason());
       }
       if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
         if (state == PW_STREAM_STATE_PAUSED) break;
@@ -184,7 +199,7 @@ class PwStream {
     bool answered = true;
     timespec deadline{};
     pw_thread_loop_get_time(loop_, &deadline, kOpenWaitNanoseconds);
-    while (!listed_ && !lost_.load()) {
+    while (!listed_ && !loss_.lost()) {
       if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
         answered = false;
         break;
@@ -192,7 +207,7 @@ class PwStream {
     }
     spa_hook_remove(&registryListener);
     pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
-    if (lost_.load()) return OpenFailure(LossReason());
+    if (loss_.lost()) return OpenFailure(loss_.reason());
     if (!answered) {
       return OpenFailure("the server did not answer");
     }
@@ -207,9 +222,7 @@ class PwStream {
     auto* self = static_cast<PwStream*>(data);
     if (properties == nullptr || std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
     const char* mediaClass = spa_dict_lookup(properties, PW_KEY_MEDIA_CLASS);
-    if (mediaClass == nullptr) return;
-    const std::string_view kind = mediaClass;
-    if (kind == "Audio/Sink" || kind == "Audio/Duplex") self->sawAudioSink_ = true;
+    if (mediaClass != nullptr && IsAudioOutputClass(mediaClass)) self->sawAudioSink_ = true;
   }
 
   static void OnCoreDone(void* data, std::uint32_t id, int seq) {
@@ -225,44 +238,84 @@ class PwStream {
     return OpenFailure(std::string(what) + " (" + ErrorText(error) + ")");
   }
 
-  void Lose(std::string reason) {
-    {
-      const std::lock_guard lock(reasonMutex_);
-      if (lost_.load()) return;
-      lossReason_ = std::move(reason);
-    }
-    lost_.store(true, std::memory_order_release);
-  }
-
-  std::string LossReason() const {
-    const std::lock_guard lock(reasonMutex_);
-    return lossReason_;
-  }
-
   static void OnCoreError(void* data, std::uint32_t id, int, int result, const char* message) {
     auto* self = static_cast<PwStream*>(data);
-    // An error on the connection itself, above all a server that went away
-    // (EPIPE); errors of single requests leave the stream as it is.
-    if (id == PW_ID_CORE) {
-      self->Lose(result == -EPIPE ? "the server went away"
-                                  : (message != nullptr ? message : ErrorText(result)));
-    }
+    if (auto reason = CoreErrorLoss(id, result, message)) self->loss_.Lose(std::move(*reason));
     pw_thread_loop_signal(self->loop_, false);
   }
 
   static void OnStateChanged(void* data, pw_stream_state, pw_stream_state state,
                              const char* error) {
     auto* self = static_cast<PwStream*>(data);
-    if (state == PW_STREAM_STATE_ERROR) {
-      self->Lose(error != nullptr ? error : "the stream failed");
-    } else if (state == PW_STREAM_STATE_UNCONNECTED) {
-      self->Lose("the stream was disconnected");
-    }
+    if (auto reason = StreamStateLoss(state, error)) self->loss_.Lose(std::move(*reason));
     pw_thread_loop_signal(self->loop_, false);
+  }
+
+  // The graph's position, which its driver updates at the start of every
+  // cycle, before this node is run.
+  static void OnIoChanged(void* data, std::uint32_t id, void* area, std::uint32_t size) {
+    auto* self = static_cast<PwStream*>(data);
+    if (id != SPA_IO_Position) return;
+    auto* position = area != nullptr && size >= sizeof(spa_io_position)
+                         ? static_cast<spa_io_position*>(area)
+                         : nullptr;
+    self->position_.store(position, std::memory_order_release);
+  }
+
+  // On the connection's thread, with its lock held: a late or missed cycle
+  // seen by the real-time thread makes the period longer. The server takes
+  // the graph's period from its clients' wishes, the shortest one wins, and
+  // a period this stream misses is lost whoever asked for it; so a grown
+  // period is also forced on the graph while the stream plays.
+  Status StartGrowthTimer() {
+    pw_loop* loop = pw_thread_loop_get_loop(loop_);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+    growthTimer_ = pw_loop_add_timer(loop, &PwStream::OnGrowthCheck, this);
+    if (growthTimer_ == nullptr) return Failed("its timer cannot be made", errno);
+    timespec every{.tv_sec = 0, .tv_nsec = kGrowthCheckNanoseconds};
+    pw_loop_update_timer(loop, growthTimer_, &every, &every, false);
+#pragma GCC diagnostic pop
+    return Status::Ok();
+  }
+
+  static void OnGrowthCheck(void* data, std::uint64_t) {
+    auto* self = static_cast<PwStream*>(data);
+    const std::optional<int> frames = self->period_->TakeGrowth();
+    if (!frames) return;
+    const std::string latency = NodeLatency(*frames);
+    const std::string quantum = std::to_string(*frames);
+    const spa_dict_item items[] = {
+        {PW_KEY_NODE_LATENCY, latency.c_str()},
+        {PW_KEY_NODE_FORCE_QUANTUM, quantum.c_str()},
+    };
+    const spa_dict properties = SPA_DICT_INIT_ARRAY(items);
+    pw_stream_update_properties(self->stream_, &properties);
+    if (*frames >= kPipeWireLargestPeriodFrames) {
+      // Nothing more to grow to: the timer rests.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+      pw_loop_update_timer(pw_thread_loop_get_loop(self->loop_), self->growthTimer_, nullptr,
+                           nullptr, false);
+#pragma GCC diagnostic pop
+    }
   }
 
   static void OnProcess(void* data) {
     auto* self = static_cast<PwStream*>(data);
+    if (const spa_io_position* position = self->position_.load(std::memory_order_acquire)) {
+      const spa_io_clock& clock = position->clock;
+      // Read through the vDSO, without entering the kernel.
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const auto nowNanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000 +
+                                  static_cast<std::uint64_t>(now.tv_nsec);
+      const bool missed = self->cycles_.Missed(clock.id, clock.position, clock.duration);
+      if (missed || CycleWatch::Late(clock.nsec, nowNanoseconds, clock.duration,
+                                     clock.rate.denom / std::max(clock.rate.num, 1u))) {
+        self->period_->NoteLateCycle(clock.duration);
+      }
+    }
     pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream_);
     if (buffer == nullptr) return;
     spa_data& out = buffer->buffer->datas[0];
@@ -270,11 +323,12 @@ class PwStream {
       // The server says how many frames this period takes; where it does not,
       // one period of the stream's own size rather than the whole buffer,
       // which would put the next note that much later.
-      const std::uint64_t wanted =
-          buffer->requested != 0 ? buffer->requested : std::uint64_t{kPipeWirePeriodFrames};
+      const std::uint64_t wanted = buffer->requested != 0
+                                       ? buffer->requested
+                                       : static_cast<std::uint64_t>(self->period_->frames());
       const auto frames =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, out.maxsize / kFrameBytes));
-      self->mixer_.Mix({static_cast<std::int16_t*>(out.data), std::size_t{frames} * kChannels});
+      self->mixer().Mix({static_cast<std::int16_t*>(out.data), std::size_t{frames} * kChannels});
       out.chunk->offset = 0;
       out.chunk->stride = kFrameBytes;
       out.chunk->size = frames * kFrameBytes;
@@ -291,89 +345,34 @@ class PwStream {
   int listedSeq_ = -1;  // of the sync after the objects are listed
   bool listed_ = false;
   bool sawAudioSink_ = false;
-  VoiceMixer mixer_;
-  std::atomic<bool> lost_{false};
-  mutable std::mutex reasonMutex_;
-  std::string lossReason_;
-};
-
-// A voice plays a copy of its samples as they are when it starts, so that
-// writing it while it sounds changes the next playing, not this one.
-class PwVoice final : public MemoryVoiceBuffer {
- public:
-  PwVoice(std::shared_ptr<PwStream> stream, std::uint64_t id)
-      : stream_(std::move(stream)), id_(id) {}
-  PwVoice(const PwVoice&) = delete;
-  PwVoice& operator=(const PwVoice&) = delete;
-  ~PwVoice() override { stream_->mixer().Stop(id_); }
-
-  Status Play() override {
-    const VoiceMixer::Start start = Starting();
-    return stream_->mixer().StartTogether({&start, 1});
-  }
-  Status Stop() override {
-    stream_->mixer().Stop(id_);
-    return Status::Ok();
-  }
-
-  VoiceMixer::Start Starting() const {
-    const std::span<const std::int16_t> samples = Samples();
-    return {.voice = id_,
-            .samples =
-                std::make_shared<const std::vector<std::int16_t>>(samples.begin(), samples.end())};
-  }
-  const PwStream* stream() const { return stream_.get(); }
-
- private:
-  std::shared_ptr<PwStream> stream_;
-  std::uint64_t id_;
-};
-
-class PwDevice final : public AudioDevice {
- public:
-  explicit PwDevice(std::shared_ptr<PwStream> stream) : stream_(std::move(stream)) {}
-
-  // PipeWire mixes for every program alike; there is nothing to tie to a window.
-  Status SetCooperativeLevel() override { return Status::Ok(); }
-  Status CreateSoundBuffer(const VoiceBufferDescription& description,
-                           std::unique_ptr<VoiceBuffer>& buffer) override {
-    if (Status status = CheckVoiceBufferDescription(description); !status) return status;
-    buffer = std::make_unique<PwVoice>(stream_, nextVoice_++);
-    return Status::Ok();
-  }
-  Status StartTogether(std::span<VoiceBuffer* const> voices) override {
-    std::vector<VoiceMixer::Start> starts;
-    for (VoiceBuffer* voice : voices) {
-      const auto* pwVoice = dynamic_cast<const PwVoice*>(voice);
-      // A voice of another device sounds on that device, in turn.
-      if (pwVoice == nullptr || pwVoice->stream() != stream_.get()) {
-        return AudioDevice::StartTogether(voices);
-      }
-      starts.push_back(pwVoice->Starting());
-    }
-    return stream_->mixer().StartTogether(starts);
-  }
-  Status Connection() const override { return stream_->Connection(); }
-
- private:
-  std::shared_ptr<PwStream> stream_;
-  std::uint64_t nextVoice_ = 1;
+  spa_source* growthTimer_ = nullptr;
+  std::atomic<spa_io_position*> position_{nullptr};
+  CycleWatch cycles_;                       // the real-time thread's own
+  std::shared_ptr<AdaptivePeriod> period_;  // the output's, kept over reopening
+  StreamLoss loss_;
 };
 
 class PwOutput final : public AudioOutput {
  public:
+  explicit PwOutput(const OutputLatency& latency)
+      : period_(std::make_shared<AdaptivePeriod>(latency)) {}
+
   Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
     std::shared_ptr<PwStream> stream;
-    if (Status status = PwStream::Open(stream); !status) return status;
-    device = std::make_unique<PwDevice>(std::move(stream));
+    if (Status status = PwStream::Open(period_, stream); !status) return status;
+    device = MakeMixingDevice(std::move(stream));
     return Status::Ok();
   }
+
+ private:
+  // The period grown on one stream stays for the next, all through the run.
+  std::shared_ptr<AdaptivePeriod> period_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakePipeWireOutput() {
-  return std::make_unique<PwOutput>();
+std::unique_ptr<AudioOutput> MakePipeWireOutput(const OutputLatency& latency) {
+  return std::make_unique<PwOutput>(latency);
 }
 
 }  // namespace vorix

@@ -40,14 +40,21 @@ Status VoiceMixer::StartTogether(std::span<const Start> voices) {
 void VoiceMixer::Stop(std::uint64_t voice) {
   const std::scoped_lock lock(mutex_);
   ReleaseTaken();
+  // The stopped voice's samples are set aside before the voices after it
+  // move up: moved over, they would be let go of here while the mixing side
+  // may still hold them, and so be freed there.
   auto* const end = wanted_.begin() + static_cast<std::ptrdiff_t>(wantedCount_);
-  auto* const kept = std::remove_if(
-      wanted_.begin(), end, [&](const Sounding& sounding) { return sounding.voice == voice; });
-  if (kept == end) return;
-  for (auto* gone = kept; gone != end; ++gone) {
-    if (gone->samples != nullptr) released_.push_back(std::move(gone->samples));
-    *gone = Sounding{};
+  auto* kept = wanted_.begin();
+  for (auto* sounding = wanted_.begin(); sounding != end; ++sounding) {
+    if (sounding->voice == voice) {
+      if (sounding->samples != nullptr) released_.push_back(std::move(sounding->samples));
+      continue;
+    }
+    if (kept != sounding) *kept = std::move(*sounding);
+    ++kept;
   }
+  if (kept == end) return;
+  for (auto* gone = kept; gone != end; ++gone) *gone = Sounding{};
   wantedCount_ = static_cast<std::size_t>(kept - wanted_.begin());
   changed_ = true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -75,6 +76,27 @@ TEST(VorixOptions, TheSoundOutputIsTheDefaultOrTheOneNamed) {
   }
 }
 
+TEST(VorixOptions, ALatencyIsNamedInMillisecondsOrLeftToTheOutput) {
+  const struct {
+    Args args;
+    std::optional<double> milliseconds;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"--latency", "11.6"}, 11.6},
+      {{"--latency=2"}, 2.0},
+      {{"--latency", "200"}, 200.0},
+      {{"--latency", "20.0", "--no-midi"}, 20.0},
+      {{"--latency", "007.5"}, 7.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const ParsedVorixCommandLine parsed = Parse(c.args);
+    const auto* options = std::get_if<VorixOptions>(&parsed);
+    ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
+    EXPECT_EQ(options->latency.milliseconds, c.milliseconds);
+  }
+}
+
 TEST(VorixOptions, NamesThatAreNotOptionsArePresetFilesInTheirOrder) {
   using Files = std::vector<std::filesystem::path>;
   const struct {
@@ -105,6 +127,7 @@ TEST(VorixOptions, NamesThatAreNotOptionsArePresetFilesInTheirOrder) {
 TEST(VorixOptions, ABadCommandLineIsToldInOneLine) {
   const std::string takesName =
       "--midi takes the name of a MIDI input (vorix --list-midi lists them)";
+  const std::string takesLatency = "--latency takes a latency in milliseconds, from 2 to 200";
   const struct {
     Args args;
     std::string message;
@@ -118,6 +141,21 @@ TEST(VorixOptions, ABadCommandLineIsToldInOneLine) {
       {{"--version=1"}, "--version takes no value"},
       {{"--output"}, "--output takes the name of a sound output (vorix --list-outputs lists them)"},
       {{"--list-outputs", "--output", "x"}, "--list-outputs and --output cannot be given together"},
+      {{"--latency"}, takesLatency},
+      {{"--latency", ""}, takesLatency},
+      {{"--latency", "1.99"}, takesLatency},
+      {{"--latency", "0"}, takesLatency},
+      {{"--latency", "-5"}, takesLatency},
+      {{"--latency", "200.01"}, takesLatency},
+      {{"--latency", "12ms"}, takesLatency},
+      {{"--latency", "12,5"}, takesLatency},
+      {{"--latency", " 12"}, takesLatency},
+      {{"--latency", "+12"}, takesLatency},
+      {{"--latency", "1e1"}, takesLatency},
+      {{"--latency", "nan"}, takesLatency},
+      {{"--latency", "inf"}, takesLatency},
+      {{"--latency", "10", "--latency", "20"}, "--latency can be given only once"},
+      {{"--output", "x", "--latency", "20"}, "--output and --latency cannot be given together"},
       {{"--midi"}, takesName},
       {{"--midi="}, takesName},
       {{"--midi", ""}, takesName},

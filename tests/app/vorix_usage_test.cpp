@@ -45,7 +45,8 @@ TEST(UsageTest, HelpAndManualPageNameTheSameOptions) {
   } cases[] = {
       {"vorix",
        VorixUsage(),
-       {"--help", "--version", "--list-midi", "--midi", "--no-midi", "--list-outputs", "--output"}},
+       {"--help", "--version", "--list-midi", "--midi", "--no-midi", "--list-outputs", "--output",
+        "--latency"}},
       {"vorix-render", RenderUsage(), {}},
   };
   for (const auto& c : cases) {

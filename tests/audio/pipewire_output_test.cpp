@@ -20,7 +20,7 @@ TEST(PipeWireOutputTest, WithoutAServerOpeningFailsAndSaysSo) {
   TempFolder empty;  // a runtime folder with no server's socket in it
   ASSERT_EQ(setenv("PIPEWIRE_RUNTIME_DIR", empty.path().c_str(), 1), 0);
   ASSERT_EQ(unsetenv("PIPEWIRE_REMOTE"), 0);
-  const auto output = MakePipeWireOutput();
+  const auto output = MakePipeWireOutput({});
   std::unique_ptr<AudioDevice> device;
 
   const Status opened = output->OpenDefaultDevice(device);

@@ -185,7 +185,7 @@ TEST(PipeWireWithoutSinkTest, AServerWithNoAudioSinkIsNoSoundOutput) {
   ASSERT_TRUE(started) << started.reason;
   std::unique_ptr<AudioDevice> device;
 
-  const Status opened = MakePipeWireOutput()->OpenDefaultDevice(device);
+  const Status opened = MakePipeWireOutput({})->OpenDefaultDevice(device);
 
   EXPECT_EQ(opened.message(),
             "cannot open the sound output: PipeWire: the server has no audio output");

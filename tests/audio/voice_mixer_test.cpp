@@ -103,6 +103,75 @@ TEST(VoiceMixerTest, MoreVoicesThanItHoldsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(mixer.StartTogether({&oneMore[1], 1}));
 }
 
+// Samples whose last owner lets go of them record whether that happened
+// inside Mix, on the mixing thread, where freeing is not allowed.
+class FreeingWatch {
+ public:
+  VoiceMixer::Samples Samples(std::vector<std::int16_t> samples) {
+    ++made_;
+    return {new const std::vector<std::int16_t>(std::move(samples)),
+            [this](const std::vector<std::int16_t>* freed) {
+              ++freed_;
+              if (mixing_) ++freedWhileMixing_;
+              delete freed;
+            }};
+  }
+  void Mix(VoiceMixer& mixer, std::size_t frames) {
+    std::vector<std::int16_t> stereo(2 * frames);
+    mixing_ = true;
+    mixer.Mix(stereo);
+    mixing_ = false;
+  }
+  int made() const { return made_; }
+  int freed() const { return freed_; }
+  int freedWhileMixing() const { return freedWhileMixing_; }
+
+ private:
+  bool mixing_ = false;
+  int made_ = 0;
+  int freed_ = 0;
+  int freedWhileMixing_ = 0;
+};
+
+// The program lets go of a voice's samples as soon as it starts it; the
+// mixer must keep them until the mixing side no longer holds them, and then
+// free them on the program's side. Every way a voice stops being mixed:
+// stopped, started again, replaced in one call with another start, ended
+// by itself, stopped before the mixing side took its start.
+TEST(VoiceMixerTest, SamplesAreNeverFreedOnTheMixingThread) {
+  FreeingWatch watch;
+  // The starts, and with them the test's hold on the samples, end with the
+  // call.
+  const auto start = [](VoiceMixer& mixer, std::vector<VoiceMixer::Start> starts) {
+    return mixer.StartTogether(starts);
+  };
+  {
+    VoiceMixer mixer;
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_TRUE(start(mixer, {{1, watch.Samples({1, 2, 3, 4})}, {2, watch.Samples({5, 6})}}));
+      watch.Mix(mixer, 1);
+      mixer.Stop(1);
+      watch.Mix(mixer, 1);
+      ASSERT_TRUE(start(mixer, {{2, watch.Samples({7, 8, 9})}}));  // started again
+      watch.Mix(mixer, 1);
+      ASSERT_TRUE(start(mixer, {{3, watch.Samples({1})}, {3, watch.Samples({2, 2})}}));
+      watch.Mix(mixer, 4);  // voices 2 and 3 end by themselves
+      ASSERT_TRUE(start(mixer, {{4, watch.Samples({1, 1})}}));
+      mixer.Stop(4);  // before the mixing side took its start
+      ASSERT_TRUE(start(mixer, {{2, watch.Samples({3})}, {3, watch.Samples({4})}}));
+      watch.Mix(mixer, 2);
+      mixer.Stop(2);
+      mixer.Stop(3);
+      watch.Mix(mixer, 2);
+      mixer.Stop(99);  // a call of the program's after the mixing side took everything
+    }
+    EXPECT_EQ(watch.freedWhileMixing(), 0);
+    EXPECT_GT(watch.freed(), 0);
+  }
+  EXPECT_EQ(watch.freed(), watch.made());  // the mixer keeps nothing beyond its life
+  EXPECT_EQ(watch.freedWhileMixing(), 0);
+}
+
 // One thread mixes without pause while another starts and stops voices and
 // lets go of their samples, as the program does; every period must hold
 // whole notes only (every sample of a voice is its number), and the

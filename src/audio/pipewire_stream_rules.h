@@ -1,0 +1,131 @@
+#pragma once
+
+#include <pipewire/pipewire.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audio/output_latency.h"
+#include "synth/status.h"
+
+namespace vorix {
+
+// What the PipeWire output decides from what the server tells it, apart from
+// the connection itself, so that each decision can be tried without a server.
+
+// The period the stream starts with, and the largest it grows to.
+inline constexpr int kPipeWirePeriodFrames = 256;
+inline constexpr int kPipeWireLargestPeriodFrames = 2048;
+
+// Whether a node of this media class plays sound the stream can be linked
+// to: a sink, or a duplex node (an audio interface that plays and records).
+bool IsAudioOutputClass(std::string_view mediaClass);
+
+// The reason the connection is lost for an error the server reports, or
+// nothing for an error of a single request, which leaves the stream as it
+// is. A server that went away (EPIPE) is said in the program's words.
+std::optional<std::string> CoreErrorLoss(std::uint32_t id, int result, const char* message);
+
+// The reason the stream is lost when it changes to this state, or nothing.
+std::optional<std::string> StreamStateLoss(pw_stream_state state, const char* error);
+
+// Why the stream no longer plays: the first reason given is the one kept, as
+// what follows a server that went away says less about it. Lose may be
+// called on any thread; Connection costs next to nothing when nothing was
+// lost.
+class StreamLoss {
+ public:
+  void Lose(std::string reason);
+  bool lost() const { return lost_.load(std::memory_order_acquire); }
+  std::string reason() const;
+  // Ok, or the reason with "PipeWire: " before it.
+  Status Connection() const;
+
+ private:
+  std::atomic<bool> lost_{false};
+  mutable std::mutex mutex_;
+  std::string reason_;
+};
+
+// Watches the graph's clock as the stream's period starts, on the real-time
+// thread: the clock moves on by one cycle's duration from one cycle to the
+// next, so a longer step means cycles went by in which this node was not
+// run in time, and the server played them without its sound.
+class CycleWatch {
+ public:
+  // The driver's clock at the start of this cycle; true when cycles were
+  // missed since the last call. A change of driver, a clock that goes back,
+  // or a step of more than a second (a graph that was suspended) starts the
+  // watch afresh.
+  bool Missed(std::uint32_t clockId, std::uint64_t position, std::uint64_t duration);
+
+  // Whether this node started so late in the cycle that it nearly missed
+  // it: more than half the cycle after the driver started it, so that what
+  // comes after this node in the graph has less than half left. A missed
+  // cycle is usually preceded by late ones, and a late one in the silence
+  // between notes costs nothing.
+  static bool Late(std::uint64_t cycleStartNanoseconds, std::uint64_t nowNanoseconds,
+                   std::uint64_t duration, std::uint32_t rate);
+
+ private:
+  bool seen_ = false;
+  std::uint32_t clockId_ = 0;
+  std::uint64_t position_ = 0;
+  std::uint64_t duration_ = 0;
+};
+
+// The next larger period after a missed one: twice as long, up to
+// kPipeWireLargestPeriodFrames.
+int NextPeriodFrames(int frames);
+
+// The period for a latency a player names: the nearest whole number of
+// frames.
+int PeriodFramesFor(double milliseconds);
+
+// "512 frames (11.6 ms)".
+std::string PeriodText(int frames);
+
+// The stream's period, shared by three threads. The real-time thread notes
+// a late or missed cycle (an atomic store, nothing more); the connection's thread
+// takes the next larger period from it and asks the server for it; the
+// program's thread takes the words for the error stream. A period a player
+// named is kept as named; otherwise the stream starts at
+// kPipeWirePeriodFrames and never shrinks back.
+class AdaptivePeriod {
+ public:
+  explicit AdaptivePeriod(const OutputLatency& latency);
+
+  // The period asked for now; read on any thread.
+  int frames() const { return frames_.load(std::memory_order_relaxed); }
+  bool adapts() const { return adapts_; }
+  // Whether the graph must run in this period while the stream plays: a
+  // period the player named, or one grown because the machine was late.
+  // The graph runs in the shortest period any of its clients asks for, and
+  // a cycle this stream misses is lost whoever asked for it.
+  bool forced() const { return !adapts_ || frames() > kPipeWirePeriodFrames; }
+
+  // Real-time thread: a cycle of this many frames was missed, or nearly.
+  void NoteLateCycle(std::uint64_t cycleFrames);
+
+  // Connection's thread: the new period when a cycle was late since the
+  // last call while the graph ran at the period asked for (a late cycle
+  // shorter than that came before the server took the period asked for, and
+  // asking again would not help); nothing otherwise.
+  std::optional<int> TakeGrowth();
+
+  // Program's thread: what changed since the last call, in words with the
+  // new figure; empty when the period stayed as it was.
+  std::string TakeChange();
+
+ private:
+  std::atomic<int> frames_;  // changed on the connection's thread only
+  bool adapts_;
+  std::atomic<std::uint64_t> lateCycleFrames_{0};  // the longest late cycle
+  std::atomic<int> changedTo_{0};                  // not yet told
+};
+
+}  // namespace vorix

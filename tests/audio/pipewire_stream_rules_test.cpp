@@ -1,0 +1,235 @@
+// What the PipeWire output decides from what its server tells it, tried
+// without a server: which nodes are outputs, which errors lose the stream
+// and which reason is told, when a cycle was missed and which period
+// follows.
+#include "audio/pipewire_stream_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorix {
+namespace {
+
+TEST(PipeWireStreamRules, SinksAndDuplexNodesAreOutputs) {
+  const struct {
+    const char* mediaClass;
+    bool output;
+  } cases[] = {
+      {"Audio/Sink", true},    {"Audio/Duplex", true},
+      {"Audio/Source", false}, {"Audio/Source/Virtual", false},
+      {"Video/Source", false}, {"Stream/Output/Audio", false},
+      {"audio/sink", false},   {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAudioOutputClass(c.mediaClass), c.output) << c.mediaClass;
+  }
+}
+
+TEST(PipeWireStreamRules, OnlyErrorsOfTheConnectionLoseIt) {
+  const struct {
+    std::uint32_t id;
+    int result;
+    const char* message;
+    std::optional<std::string> loss;
+  } cases[] = {
+      {PW_ID_CORE, -EPIPE, "connection error", "the server went away"},
+      {PW_ID_CORE, -EIO, "the server broke", "the server broke"},
+      {PW_ID_CORE, -ENOMEM, nullptr, std::strerror(ENOMEM)},
+      {PW_ID_CORE, -ECONNRESET, nullptr, std::strerror(ECONNRESET)},
+      // An error of one request, for a proxy of the connection, leaves it.
+      {7, -EPIPE, "connection error", std::nullopt},
+      {7, -EINVAL, "no such node", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("id ") + std::to_string(c.id) + ", " + std::strerror(-c.result));
+    EXPECT_EQ(CoreErrorLoss(c.id, c.result, c.message), c.loss);
+  }
+}
+
+TEST(PipeWireStreamRules, AStreamIsLostWhenItFailsOrIsDisconnected) {
+  const struct {
+    pw_stream_state state;
+    const char* error;
+    std::optional<std::string> loss;
+  } cases[] = {
+      {PW_STREAM_STATE_ERROR, "no target node", "no target node"},
+      {PW_STREAM_STATE_ERROR, nullptr, "the stream failed"},
+      {PW_STREAM_STATE_UNCONNECTED, nullptr, "the stream was disconnected"},
+      {PW_STREAM_STATE_CONNECTING, nullptr, std::nullopt},
+      {PW_STREAM_STATE_PAUSED, nullptr, std::nullopt},
+      {PW_STREAM_STATE_STREAMING, nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pw_stream_state_as_string(c.state));
+    EXPECT_EQ(StreamStateLoss(c.state, c.error), c.loss);
+  }
+}
+
+TEST(PipeWireStreamRules, TheFirstReasonForALossIsKept) {
+  StreamLoss loss;
+  EXPECT_FALSE(loss.lost());
+  EXPECT_TRUE(loss.Connection());
+
+  loss.Lose("the server went away");
+  loss.Lose("the stream was disconnected");  // what follows the server's going
+
+  EXPECT_TRUE(loss.lost());
+  EXPECT_EQ(loss.reason(), "the server went away");
+  EXPECT_FALSE(loss.Connection());
+  EXPECT_EQ(loss.Connection().message(), "PipeWire: the server went away");
+}
+
+// The clock at the start of each cycle, and whether the watch is to say
+// that cycles were missed before it.
+struct Cycle {
+  std::uint32_t clockId;
+  std::uint64_t position;
+  std::uint64_t duration;
+  bool missed;
+};
+
+TEST(PipeWireStreamRules, AStepOfTheClockLongerThanTheLastCycleIsAMissedCycle) {
+  const struct {
+    const char* what;
+    std::vector<Cycle> cycles;
+  } cases[] = {
+      {"one cycle after the other",
+       {{1, 1000, 256, false}, {1, 1256, 256, false}, {1, 1512, 256, false}}},
+      {"a cycle missed",
+       {{1, 1000, 256, false}, {1, 1256, 256, false}, {1, 1768, 256, true}, {1, 2024, 256, false}}},
+      {"three cycles missed", {{1, 0, 256, false}, {1, 1024, 256, true}}},
+      {"a missed cycle at a longer period",
+       {{1, 0, 1024, false}, {1, 1024, 1024, false}, {1, 3072, 1024, true}}},
+      {"the graph takes a longer period",
+       {{1, 0, 256, false}, {1, 256, 512, false}, {1, 768, 512, false}, {1, 1280, 512, false}}},
+      {"the graph takes a shorter period",
+       {{1, 0, 512, false}, {1, 512, 256, false}, {1, 768, 256, false}}},
+      {"a cycle missed as the graph takes a longer period",
+       {{1, 0, 256, false}, {1, 768, 512, true}}},
+      {"the same cycle again", {{1, 0, 256, false}, {1, 0, 256, false}, {1, 256, 256, false}}},
+      {"the first cycle seen", {{1, 500'000, 256, false}}},
+      {"another driver", {{1, 0, 256, false}, {2, 90'000, 256, false}, {2, 90'256, 256, false}}},
+      {"a clock that goes back",
+       {{1, 9000, 256, false}, {1, 100, 256, false}, {1, 356, 256, false}}},
+      {"a graph suspended for two seconds",
+       {{1, 0, 256, false}, {1, 88'200, 256, false}, {1, 88'456, 256, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CycleWatch watch;
+    for (std::size_t i = 0; i < c.cycles.size(); ++i) {
+      const Cycle& cycle = c.cycles[i];
+      EXPECT_EQ(watch.Missed(cycle.clockId, cycle.position, cycle.duration), cycle.missed)
+          << "cycle " << i << " at " << cycle.position;
+    }
+  }
+}
+
+TEST(PipeWireStreamRules, ACycleStartedAfterHalfItsTimeIsLate) {
+  constexpr std::uint64_t kStart = 5'000'000'000;  // nanoseconds
+  const struct {
+    std::uint64_t start;
+    std::uint64_t now;
+    std::uint64_t duration;
+    std::uint32_t rate;
+    bool late;
+  } cases[] = {
+      {kStart, kStart + 100'000, 256, 44100, false},     // 0.1 ms into 5.8 ms
+      {kStart, kStart + 2'902'000, 256, 44100, false},   // just under half
+      {kStart, kStart + 2'903'000, 256, 44100, true},    // just over half
+      {kStart, kStart + 9'000'000, 256, 44100, true},    // into the next cycle
+      {kStart, kStart + 5'000'000, 1024, 44100, false},  // a longer cycle
+      {kStart, kStart + 12'000'000, 1024, 44100, true},
+      {kStart, kStart + 2'000'000, 256, 48000, false},
+      {kStart, kStart + 3'000'000, 256, 48000, true},
+      // A clock that says nothing of this cycle.
+      {kStart, kStart, 256, 44100, false},
+      {kStart, kStart - 1'000'000, 256, 44100, false},
+      {0, kStart, 256, 44100, false},
+      {kStart, kStart + 2'000'000'000, 256, 44100, false},
+      {kStart, kStart + 9'000'000, 256, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now - c.start) + " ns into " + std::to_string(c.duration) +
+                 " frames at " + std::to_string(c.rate));
+    EXPECT_EQ(CycleWatch::Late(c.start, c.now, c.duration, c.rate), c.late);
+  }
+}
+
+TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
+  EXPECT_EQ(NextPeriodFrames(256), 512);
+  EXPECT_EQ(NextPeriodFrames(512), 1024);
+  EXPECT_EQ(NextPeriodFrames(1024), 2048);
+  EXPECT_EQ(NextPeriodFrames(2048), 2048);
+
+  // The nearest whole frame at 44,100 a second.
+  EXPECT_EQ(PeriodFramesFor(2), 88);       // 88.2
+  EXPECT_EQ(PeriodFramesFor(5.8), 256);    // 255.78
+  EXPECT_EQ(PeriodFramesFor(11.6), 512);   // 511.56
+  EXPECT_EQ(PeriodFramesFor(10.01), 441);  // 441.44
+  EXPECT_EQ(PeriodFramesFor(200), 8820);
+
+  EXPECT_EQ(PeriodText(256), "256 frames (5.8 ms)");
+  EXPECT_EQ(PeriodText(512), "512 frames (11.6 ms)");
+  EXPECT_EQ(PeriodText(2048), "2048 frames (46.4 ms)");
+  EXPECT_EQ(PeriodText(441), "441 frames (10.0 ms)");
+}
+
+TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsToldOnce) {
+  AdaptivePeriod period(OutputLatency{});
+  EXPECT_TRUE(period.adapts());
+  EXPECT_EQ(period.frames(), kPipeWirePeriodFrames);
+  EXPECT_FALSE(period.forced());
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // nothing late
+  EXPECT_EQ(period.TakeChange(), "");
+
+  period.NoteLateCycle(256);
+  period.NoteLateCycle(256);
+  EXPECT_EQ(period.TakeGrowth(), 512);
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // the same misses, taken
+  EXPECT_TRUE(period.forced());
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output was late for a period; it now buffers 512 frames (11.6 ms)");
+  EXPECT_EQ(period.TakeChange(), "");
+
+  // Late before the graph ran at the period asked for: asking again would
+  // not help.
+  period.NoteLateCycle(256);
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  EXPECT_EQ(period.frames(), 512);
+
+  // Two growths before the program looks: it is told the last figure.
+  period.NoteLateCycle(512);
+  EXPECT_EQ(period.TakeGrowth(), 1024);
+  period.NoteLateCycle(256);
+  period.NoteLateCycle(1024);
+  EXPECT_EQ(period.TakeGrowth(), 2048);
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output was late for a period; it now buffers 2048 frames (46.4 ms)");
+
+  period.NoteLateCycle(2048);
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  EXPECT_EQ(period.frames(), kPipeWireLargestPeriodFrames);
+  EXPECT_EQ(period.TakeChange(), "");
+}
+
+TEST(PipeWireStreamRules, ANamedLatencyIsKeptAsNamed) {
+  AdaptivePeriod period(OutputLatency{.milliseconds = 3.0});
+  EXPECT_FALSE(period.adapts());
+  EXPECT_EQ(period.frames(), 132);  // 132.3
+
+  period.NoteLateCycle(132);
+  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  EXPECT_EQ(period.frames(), 132);
+  EXPECT_TRUE(period.forced());
+  EXPECT_EQ(period.TakeChange(), "");
+}
+
+}  // namespace
+}  // namespace vorix
