@@ -78,11 +78,18 @@ class LateOutputTest : public ::testing::Test {
 
   // From now on the device waits for a call at most a millisecond.
   void LimitWaits() { rig.device.LimitWaits(1ms); }
-  // As LimitWaits, and a call that is not waited for to its end has taken
-  // as long as the output may: it does not answer at once.
-  void LimitWaitsAndAnswers() {
+
+  // Opens the device, then plays a note (its first samples `first`) whose
+  // start waits on the gate, with waits limited and the answer limit given.
+  void PlayANoteThatWaits(std::int16_t first, std::chrono::milliseconds answerLimit) {
+    ASSERT_TRUE(rig.device.Initialisesound());
+    ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
+    rig.output.BeforeCall("Play", 1, gate.Hold());
+    FillNote(first);
     LimitWaits();
-    rig.device.LimitAnswerTime(1ms);
+    rig.device.LimitAnswerTime(answerLimit);
+    ASSERT_TRUE(rig.Play());
+    ASSERT_TRUE(gate.WaitUntilEntered());
   }
 
   void FillNote(std::int16_t first) {
@@ -103,7 +110,9 @@ class LateOutputTest : public ::testing::Test {
 
 TEST_F(LateOutputTest, AnOpenThatDoesNotAnswerLeavesNotesMadeAndSavedAndTheLastOnePlaysOnceItDoes) {
   rig.output.BeforeCall("OpenDefaultDevice", 1, gate.Hold());
-  LimitWaitsAndAnswers();
+  LimitWaits();
+  // A call not waited for to its end has waited as long as the output may.
+  rig.device.LimitAnswerTime(1ms);
   // Returns while the open still waits: the gate is shut until Answer.
   ASSERT_TRUE(rig.device.Initialisesound());
   ASSERT_TRUE(gate.WaitUntilEntered());
@@ -154,13 +163,8 @@ TEST_F(LateOutputTest, ANoteThatWouldStartTooLateIsDroppedButItsSamplesStay) {
 }
 
 TEST_F(LateOutputTest, OfTheNotesAskedWhileTheOutputWaitsOnlyTheLastPlaysAndTheWaitIsALoss) {
-  ASSERT_TRUE(rig.device.Initialisesound());
-  ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
-  rig.output.BeforeCall("Play", 1, gate.Hold());
-  FillNote(100);
-  LimitWaitsAndAnswers();
-  ASSERT_TRUE(rig.Play());  // its start waits
-  ASSERT_TRUE(gate.WaitUntilEntered());
+  // It waits as long as the output may: it does not answer.
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 1ms));
   std::vector<OutputChange> changes = rig.device.TakeOutputChanges();
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
@@ -205,13 +209,7 @@ TEST_F(LateOutputTest, ANewDeviceAskedForWhileTheOutputWaitsIsOpenedOnceItAnswer
 }
 
 TEST_F(LateOutputTest, ACallSlowerThanTheWaitLimitIsNoLossAndTheNoteAskedMeanwhilePlays) {
-  ASSERT_TRUE(rig.device.Initialisesound());
-  ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
-  rig.output.BeforeCall("Play", 1, gate.Hold());
-  FillNote(100);
-  LimitWaits();
-  ASSERT_TRUE(rig.Play());  // its start is slow
-  ASSERT_TRUE(gate.WaitUntilEntered());
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 24h));  // its start is slow
   FillNote(200);
   ASSERT_TRUE(rig.Play());
   rig.device.WatchOutput();
@@ -243,13 +241,7 @@ class WorkKeptPastTheAnswerLimitTest : public LateOutputTest,
                                        public ::testing::WithParamInterface<LookingAgain> {};
 
 TEST_P(WorkKeptPastTheAnswerLimitTest, IsToldLostOnceAndBackOnceItAnswers) {
-  ASSERT_TRUE(rig.device.Initialisesound());
-  ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
-  rig.output.BeforeCall("Play", 1, gate.Hold());
-  LimitWaits();
-  rig.device.LimitAnswerTime(2ms);
-  ASSERT_TRUE(rig.Play());
-  ASSERT_TRUE(gate.WaitUntilEntered());
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 2ms));
   // The gate stays shut: sooner or later the work has waited past the limit.
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (rig.device.Answering() && std::chrono::steady_clock::now() < deadline) {
