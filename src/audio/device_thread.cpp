@@ -1,5 +1,6 @@
 #include "audio/device_thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,7 +15,8 @@ struct DeviceThread::Shared {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   std::deque<std::function<void()>> jobs;
-  bool running = false;  // a job has been taken and has not ended
+  bool running = false;                                  // a job has been taken and has not ended
+  std::chrono::steady_clock::time_point runningSince{};  // when it was taken
   bool ending = false;
   bool ended = false;
   unsigned long long finished = 0;  // jobs that have ended, counted
@@ -64,6 +66,12 @@ bool DeviceThread::Idle() const {
   return shared_->IdleLocked();
 }
 
+std::optional<std::chrono::steady_clock::time_point> DeviceThread::RunningSince() const {
+  const std::lock_guard lock(shared_->mutex);
+  if (!shared_->running) return std::nullopt;
+  return shared_->runningSince;
+}
+
 void DeviceThread::WaitUntilIdle() const {
   std::unique_lock lock(shared_->mutex);
   shared_->changed.wait(lock, [this] { return shared_->IdleLocked(); });
@@ -77,6 +85,7 @@ void DeviceThread::Serve(const std::shared_ptr<Shared>& shared) {
     std::function<void()> job = std::move(shared->jobs.front());
     shared->jobs.pop_front();
     shared->running = true;
+    shared->runningSince = std::chrono::steady_clock::now();
     lock.unlock();
     job();
     job = nullptr;  // whatever the job held goes on this thread

@@ -33,6 +33,8 @@ class DeviceThread {
   void Post(std::function<void()> job);
   // True when no job runs or waits.
   bool Idle() const;
+  // When the job that runs now was taken; none while no job runs.
+  std::optional<std::chrono::steady_clock::time_point> RunningSince() const;
   // Waits until no job runs or waits; for tests and the program's end.
   void WaitUntilIdle() const;
   void SetEndLimit(WaitLimit limit) { endLimit_ = limit; }

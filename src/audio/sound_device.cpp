@@ -200,29 +200,42 @@ const SoundDevice::Voices3& SoundDevice::Voices() const {
 }
 
 Status SoundDevice::Call(std::function<Status(Live&)> call) {
+  // The device is the caller's now (no call runs late); how it stands is
+  // what the caller is told while this call runs late.
+  offBefore_ = SoundIsOff();
+  connectionBefore_ = Connection();
   auto result = std::make_shared<Status>(Status::Ok());
   const bool inTime = thread_.Run(
       [live = live_, result, call = std::move(call)] { *result = call(*live); }, limit_);
   if (inTime) return *result;
-  StopAnswering(result);
+  late_ = true;
+  // The caller has already waited as long as the output may take.
+  if (limit_ && *limit_ >= answerLimit_) StopAnswering();
+  thread_.Post([live = live_, result] { live->DoLateWork(*result); });
   return Status::Ok();
 }
 
-void SoundDevice::StopAnswering(const std::shared_ptr<Status>& result) {
-  late_ = true;
-  {
-    const std::lock_guard lock(live_->mutex);
-    if (live_->heard.value_or(true)) {
-      if (live_->heard) live_->changes.push_back({OutputChange::Kind::Lost, kNotAnswering});
-      live_->heard = false;
-    }
+void SoundDevice::StopAnswering() {
+  notAnswering_ = true;
+  const std::lock_guard lock(live_->mutex);
+  if (live_->heard.value_or(true)) {
+    if (live_->heard) live_->changes.push_back({OutputChange::Kind::Lost, kNotAnswering});
+    live_->heard = false;
   }
-  thread_.Post([live = live_, result] { live->DoLateWork(*result); });
 }
 
 void SoundDevice::TakeBackWhenAnswered() {
-  if (!late_ || !thread_.Idle()) return;
+  if (!late_) return;
+  if (!thread_.Idle()) {
+    // The work that runs now is the one the output keeps waiting.
+    const auto since = thread_.RunningSince();
+    if (!notAnswering_ && since && std::chrono::steady_clock::now() - *since >= answerLimit_) {
+      StopAnswering();
+    }
+    return;
+  }
   late_ = false;
+  notAnswering_ = false;
   const std::lock_guard lock(live_->mutex);
   if (lateFailure_) lateFailure_ = std::exchange(live_->failure, Status::Ok());
 }
@@ -351,7 +364,8 @@ std::vector<OutputChange> SoundDevice::TakeOutputChanges() {
 }
 
 Status SoundDevice::Connection() const {
-  if (late_) return Status::Error(kNotAnswering);
+  if (notAnswering_) return Status::Error(kNotAnswering);
+  if (late_) return connectionBefore_;
   return live_->device ? live_->device->Connection() : Status::Ok();
 }
 
@@ -391,7 +405,8 @@ Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& fil
 }
 
 bool SoundDevice::SoundIsOff() const {
-  if (late_) return true;
+  if (notAnswering_) return true;
+  if (late_) return offBefore_;
   return live_->device && live_->device->IsSilent();
 }
 

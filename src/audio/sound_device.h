@@ -26,6 +26,17 @@ struct OutputChange {
   std::string reason;  // why it was lost, or the new buffering; empty for Back
 };
 
+// How late a note that waited on the output may start, by default: a second,
+// the longest note, so that a late note never overlaps the note after it.
+inline constexpr std::chrono::milliseconds kLateNoteLimit{1000};
+
+// How long one piece of work on the device thread may take, by default,
+// before the output counts as not answering: a second, as long as a late
+// note may wait to start, so that a note is either heard or told lost. A
+// healthy server's call takes tens of milliseconds, some more on a busy
+// machine; a stopped one's never ends.
+inline constexpr std::chrono::milliseconds kAnswerTimeLimit{1000};
+
 // The program's one sound device and its three voice buffers, indexed 0..2
 // for oscillators 1..3. Every operation stops at the first call into the
 // output that fails and returns that failure; nothing is retried or undone.
@@ -38,16 +49,20 @@ struct OutputChange {
 // Every call into the output runs on a thread of the device's own, as a
 // sound server that is stopped can keep a call waiting without a bound. The
 // caller waits for each call at most the limit set with LimitWaits. When a
-// call does not end in time, the device is "not answering": it counts as
-// lost ("the sound server does not answer"), and until the thread has done
-// all its work the operations go on without it, on voices of the caller's
-// side that keep every sample, so notes are still made, shown and saved.
-// What they ask of the output meanwhile is kept, the latest only, and done
-// once the output answers: a reopen, the voices' samples, and the last note,
-// which plays only if it is still no older than a limit (LimitLateNotes). A failure of
-// that late work is returned by the next operation that opens, renews, plays
-// or reopens. Without a limit (the default) every call is waited for to its
-// end, and the operations behave as if they called the output themselves.
+// call does not end in time, the device is "behind": until the thread has
+// done all its work the operations go on without it, on voices of the
+// caller's side that keep every sample, so notes are still made, shown and
+// saved. What they ask of the output meanwhile is kept, the latest only, and
+// done once the output answers: a reopen, the voices' samples, and the last
+// note, which plays only if it is still no older than a limit
+// (LimitLateNotes). A failure of that late work is returned by the next
+// operation that opens, renews, plays or reopens. A call that is merely
+// slow is no loss: only when one piece of work on the thread has not ended
+// after a longer bound (LimitAnswerTime), looked at by WatchOutput and by
+// every operation, is the device "not answering": it counts as lost ("the
+// sound server does not answer") until the thread has done all its work.
+// Without a wait limit (the default) every call is waited for to its end,
+// and the operations behave as if they called the output themselves.
 class SoundDevice {
  public:
   explicit SoundDevice(AudioOutput& output);
@@ -58,6 +73,11 @@ class SoundDevice {
 
   // The most a caller waits for a call into the output from now on.
   void LimitWaits(WaitLimit limit);
+  // The longest one piece of work on the device thread may take before the
+  // output counts as not answering (kAnswerTimeLimit by default). A limit no
+  // longer than the wait limit makes every call that is not waited for to
+  // its end a loss at once.
+  void LimitAnswerTime(std::chrono::milliseconds limit) { answerLimit_ = limit; }
 
   // Opens the default device afresh (releasing the previous one), sets the
   // cooperative level and creates three new voice buffers.
@@ -102,12 +122,17 @@ class SoundDevice {
   Status SaveMix(const Patch& patch, const std::filesystem::path& file);
 
   // True when no real output device could be opened, or the output does not
-  // answer: notes are still made and saved, but nothing can be heard.
+  // answer: notes are still made and saved, but nothing can be heard. While
+  // the device is behind but answering, as it stood before.
   bool SoundIsOff() const;
   // The voice buffer of an oscillator; null until Initialisesound succeeded.
   const VoiceBuffer* Voice(int osc) const { return Voices()[osc].get(); }
-  // True while work for the output waits on it (see above).
-  bool Answering() const { return !late_; }
+  // False from when the output counts as not answering (see above) until it
+  // has done all its work.
+  bool Answering() const { return !notAnswering_; }
+  // True while the output has work it has not done, so that the operations
+  // go on without it.
+  bool Behind() const { return late_; }
   // Waits, without a bound, until the output has done all the work given to
   // it; the next operation takes the device back. For tests.
   void WaitForOutput() const;
@@ -124,10 +149,13 @@ class SoundDevice {
   using Voices3 = std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount>;
   const Voices3& Voices() const;
   // Runs the call on the device thread, waiting at most the limit; one that
-  // does not end in time makes the device not answering.
+  // does not end in time makes the device behind.
   Status Call(std::function<Status(Live&)> call);
-  void StopAnswering(const std::shared_ptr<Status>& result);
-  // Once the thread has done all its work, the device is the caller's again.
+  // The output counts as not answering: it is lost to whoever listens.
+  void StopAnswering();
+  // Once the thread has done all its work, the device is the caller's again;
+  // until then, looks whether the work has taken longer than the answer
+  // limit.
   void TakeBackWhenAnswered();
   // The first failure of the late work, once; success when there was none.
   Status LateFailure();
@@ -137,7 +165,13 @@ class SoundDevice {
 
   std::shared_ptr<Live> live_;
   WaitLimit limit_;
+  std::chrono::milliseconds answerLimit_ = kAnswerTimeLimit;
   bool late_ = false;
+  bool notAnswering_ = false;
+  // How the device stood before the call that went late, for SoundIsOff and
+  // Connection while it is behind but answering.
+  bool offBefore_ = false;
+  Status connectionBefore_ = Status::Ok();
   Status lateFailure_ = Status::Ok();
   // What the voices hold, kept on the caller's side; the voices while the
   // output does not answer.
@@ -145,10 +179,6 @@ class SoundDevice {
   // Last, so that it ends first.
   DeviceThread thread_;
 };
-
-// How late a note that waited on the output may start, by default: a second,
-// the longest note, so that a late note never overlaps the note after it.
-inline constexpr std::chrono::milliseconds kLateNoteLimit{1000};
 
 // The file name an oscillator's voice is saved under: "osc1.wav".."osc3.wav".
 std::filesystem::path VoiceFileName(int osc);

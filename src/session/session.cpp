@@ -237,7 +237,10 @@ void Session::TellOnce(const Status& status) {
 }
 
 void Session::TellAboutSoundOutput() {
-  if (toldSoundOff_ || !device_.SoundIsOff()) return;
+  // A first open that is slow but answering is not known to have failed:
+  // the watch asks again once it has ended or stopped answering.
+  firstOpenPending_ = device_.Behind() && device_.Answering();
+  if (firstOpenPending_ || toldSoundOff_ || !device_.SoundIsOff()) return;
   toldSoundOff_ = true;
   const Status why = device_.Connection();
   ShowSoundNotice(SoundNotice::NoOutput, NoticeKind::Information, "No sound output",
@@ -248,6 +251,7 @@ void Session::TellAboutSoundOutput() {
 
 void Session::WatchSoundOutput() {
   device_.WatchOutput();
+  if (firstOpenPending_) TellAboutSoundOutput();
   TellOutputChanges();
 }
 

@@ -125,6 +125,7 @@ class Session {
   // Once the window is up: tells the user, once per run, when no real sound
   // output could be opened, so that notes cannot be heard, and why, in the
   // sound output's status notice; the note that is heard again takes it away.
+  // While the first open is slow but answering, the watch asks again.
   void TellAboutSoundOutput();
   // How a topic stands now, in the window's status notice of that topic
   // (replacing the last one; an empty text takes it away) and, when there is
@@ -185,6 +186,7 @@ class Session {
   ProgramView* view_;
   std::string lastToldFailure_;
   bool toldSoundOff_ = false;
+  bool firstOpenPending_ = false;  // TellAboutSoundOutput waits on the first open
   SoundNotice soundNotice_ = SoundNotice::None;
 };
 

@@ -1,5 +1,6 @@
-// A sound server that does not answer: every call into the output waits on
-// a gate the test opens, and the device's caller never waits past its limit.
+// A sound server that is slow or does not answer: every call into the output
+// waits on a gate the test opens, and the device's caller never waits past
+// its limit; only work kept past the answer limit is a loss.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/sound_device.h"
@@ -51,11 +53,15 @@ class Gate {
 
 // The program's sound device, whose waits are limited only from the call
 // that is held on (a call that merely took long would go on without the
-// output too); the gate is opened before the rig goes, so that no call is
-// left waiting.
+// output too), and which holds the output to be answering however long the
+// gate is shut unless the test says otherwise; the gate is opened before the
+// rig goes, so that no call is left waiting.
 class LateOutputTest : public ::testing::Test {
  protected:
-  LateOutputTest() { rig.device.LimitLateNotes(24h); }
+  LateOutputTest() {
+    rig.device.LimitLateNotes(24h);
+    rig.device.LimitAnswerTime(24h);
+  }
   ~LateOutputTest() override {
     gate.Open();
     rig.device.WaitForOutput();
@@ -72,6 +78,19 @@ class LateOutputTest : public ::testing::Test {
 
   // From now on the device waits for a call at most a millisecond.
   void LimitWaits() { rig.device.LimitWaits(1ms); }
+
+  // Opens the device, then plays a note (its first samples `first`) whose
+  // start waits on the gate, with waits limited and the answer limit given.
+  void PlayANoteThatWaits(std::int16_t first, std::chrono::milliseconds answerLimit) {
+    ASSERT_TRUE(rig.device.Initialisesound());
+    ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
+    rig.output.BeforeCall("Play", 1, gate.Hold());
+    FillNote(first);
+    LimitWaits();
+    rig.device.LimitAnswerTime(answerLimit);
+    ASSERT_TRUE(rig.Play());
+    ASSERT_TRUE(gate.WaitUntilEntered());
+  }
 
   void FillNote(std::int16_t first) {
     for (auto& buffer : rig.sounds.sampleBuffers) {
@@ -92,6 +111,8 @@ class LateOutputTest : public ::testing::Test {
 TEST_F(LateOutputTest, AnOpenThatDoesNotAnswerLeavesNotesMadeAndSavedAndTheLastOnePlaysOnceItDoes) {
   rig.output.BeforeCall("OpenDefaultDevice", 1, gate.Hold());
   LimitWaits();
+  // A call not waited for to its end has waited as long as the output may.
+  rig.device.LimitAnswerTime(1ms);
   // Returns while the open still waits: the gate is shut until Answer.
   ASSERT_TRUE(rig.device.Initialisesound());
   ASSERT_TRUE(gate.WaitUntilEntered());
@@ -142,13 +163,8 @@ TEST_F(LateOutputTest, ANoteThatWouldStartTooLateIsDroppedButItsSamplesStay) {
 }
 
 TEST_F(LateOutputTest, OfTheNotesAskedWhileTheOutputWaitsOnlyTheLastPlaysAndTheWaitIsALoss) {
-  ASSERT_TRUE(rig.device.Initialisesound());
-  ASSERT_TRUE(rig.device.TakeOutputChanges().empty());
-  rig.output.BeforeCall("Play", 1, gate.Hold());
-  FillNote(100);
-  LimitWaits();
-  ASSERT_TRUE(rig.Play());  // its start waits
-  ASSERT_TRUE(gate.WaitUntilEntered());
+  // It waits as long as the output may: it does not answer.
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 1ms));
   std::vector<OutputChange> changes = rig.device.TakeOutputChanges();
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
@@ -191,6 +207,70 @@ TEST_F(LateOutputTest, ANewDeviceAskedForWhileTheOutputWaitsIsOpenedOnceItAnswer
                                              "Release v0", "CreateSoundBuffer v1", "Release v1",
                                              "CreateSoundBuffer v2", "Release v2"));
 }
+
+TEST_F(LateOutputTest, ACallSlowerThanTheWaitLimitIsNoLossAndTheNoteAskedMeanwhilePlays) {
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 24h));  // its start is slow
+  FillNote(200);
+  ASSERT_TRUE(rig.Play());
+  rig.device.WatchOutput();
+
+  EXPECT_TRUE(rig.device.Behind());
+  EXPECT_TRUE(rig.device.Answering());
+  EXPECT_FALSE(rig.device.SoundIsOff());
+  EXPECT_TRUE(rig.device.Connection()) << rig.device.Connection().message();
+  EXPECT_TRUE(rig.device.TakeOutputChanges().empty()) << "a slow call was told as a loss";
+  const std::size_t before = rig.Log().size();
+
+  Answer();
+
+  const std::vector<std::string> late = CallsFrom(before);
+  EXPECT_EQ(std::count(late.begin(), late.end(), "Play v0"), 2)
+      << "the slow start and the note asked meanwhile";
+  EXPECT_EQ(rig.device.Voice(0)->Samples()[0], 200);
+  EXPECT_FALSE(rig.device.Behind());
+  EXPECT_TRUE(rig.device.TakeOutputChanges().empty()) << "a return was told without a loss";
+}
+
+// How the device comes to look again at work that the output keeps waiting.
+struct LookingAgain {
+  const char* name;
+  std::function<void(SoundRig&)> look;
+};
+
+class WorkKeptPastTheAnswerLimitTest : public LateOutputTest,
+                                       public ::testing::WithParamInterface<LookingAgain> {};
+
+TEST_P(WorkKeptPastTheAnswerLimitTest, IsToldLostOnceAndBackOnceItAnswers) {
+  ASSERT_NO_FATAL_FAILURE(PlayANoteThatWaits(100, 2ms));
+  // The gate stays shut: sooner or later the work has waited past the limit.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (rig.device.Answering() && std::chrono::steady_clock::now() < deadline) {
+    GetParam().look(rig);
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_FALSE(rig.device.Answering()) << GetParam().name << " never looked again";
+  EXPECT_TRUE(rig.device.SoundIsOff());
+  EXPECT_EQ(rig.device.Connection().message(), "the sound server does not answer");
+  GetParam().look(rig);
+  std::vector<OutputChange> changes = rig.device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Lost);
+  EXPECT_EQ(changes[0].reason, "the sound server does not answer");
+
+  Answer();
+
+  EXPECT_TRUE(rig.device.Answering());
+  EXPECT_FALSE(rig.device.SoundIsOff());
+  changes = rig.device.TakeOutputChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, OutputChange::Kind::Back);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LookedAgainBy, WorkKeptPastTheAnswerLimitTest,
+    ::testing::Values(LookingAgain{"TheWatch", [](SoundRig& rig) { rig.device.WatchOutput(); }},
+                      LookingAgain{"ANote", [](SoundRig& rig) { ASSERT_TRUE(rig.Play()); }}),
+    [](const ::testing::TestParamInfo<LookingAgain>& looked) { return looked.param.name; });
 
 }  // namespace
 }  // namespace vorix

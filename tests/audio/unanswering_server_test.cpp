@@ -1,8 +1,9 @@
 // A private PulseAudio server that stops answering (SIGSTOP) while the
 // program plays through it: the sound device waits on it no longer than its
 // limit, so every operation returns while the server is stopped, the notes
-// are still made and saved, and once the server runs again the device
-// answers and the next note plays on a device that is heard.
+// are still made and saved, the watch tells the loss once the device's work
+// has waited past the answer limit, and once the server runs again the
+// device answers and the next note plays on a device that is heard.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/default_output.h"
@@ -22,6 +24,9 @@
 
 namespace vorix {
 namespace {
+
+// The main window's limit on each wait for the output.
+constexpr std::chrono::milliseconds kWindowWaits{50};
 
 class UnansweringServerTest : public ::testing::Test {
  protected:
@@ -36,27 +41,33 @@ class UnansweringServerTest : public ::testing::Test {
 
   void TearDown() override {
     server_.Resume();
+    // The device closes on its thread, which may take its time; the output
+    // its calls use goes only after it.
+    device->LimitWaits(std::nullopt);
+    device.reset();
     server_.Stop();
   }
 
   TempFolder folder;
   PrivateSoundServer server_{folder.path()};
+  const std::unique_ptr<AudioOutput> output = MakeDefaultOutput();
+  std::unique_ptr<SoundDevice> device = std::make_unique<SoundDevice>(*output);
 };
 
 TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndTheNoteAfterItPlays) {
-  const auto output = MakeDefaultOutput();
-  auto device = std::make_unique<SoundDevice>(*output);
-  device->LimitWaits(std::chrono::milliseconds(50));
   Patch patch;
   Sounds sounds;
   sounds.noteLength = 1000;
   ModFactors factors;
   NoProgramView view;
+  // Every call of the set-up is waited for to its end, however busy the
+  // machine.
   ASSERT_TRUE(device->Initialisesound());
   ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
   ASSERT_TRUE(device->Connection()) << device->Connection().message();
   ASSERT_TRUE(device->TakeOutputChanges().empty());
 
+  device->LimitWaits(kWindowWaits);
   server_.Pause();
   // A call that waited on the stopped server for good would hang here, until
   // the test's own time ran out.
@@ -66,9 +77,16 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   ASSERT_TRUE(device->StopVoices());
   ASSERT_TRUE(device->Initialisesound());  // New's and Exit's reopening
   ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
-  device->WatchOutput();
   ASSERT_TRUE(Savesound(patch, sounds, *device, folder.path()));
   EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
+  // The open of the stopped server never ends: the watch, as the window's
+  // does, finds it waiting past the answer limit.
+  const auto deadline =
+      std::chrono::steady_clock::now() + kAnswerTimeLimit + std::chrono::seconds(60);
+  while (device->Answering() && std::chrono::steady_clock::now() < deadline) {
+    device->WatchOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_FALSE(device->Answering()) << "the open of a stopped server answered";
   EXPECT_TRUE(device->SoundIsOff());
   std::vector<OutputChange> changes = device->TakeOutputChanges();
@@ -78,6 +96,8 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
 
   server_.Resume();
   device->WaitForOutput();
+  // The note is waited for to its end, so that what it returns is its own.
+  device->LimitWaits(std::nullopt);
   const Status played = Generatesound(patch, sounds, factors, *device, view);
   ASSERT_TRUE(played) << played.message();
   EXPECT_TRUE(device->Answering());
@@ -86,9 +106,6 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   changes = device->TakeOutputChanges();
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back().kind, OutputChange::Kind::Back);
-  // The device closes on its thread, which may take its time.
-  device->LimitWaits(std::nullopt);
-  device.reset();
 }
 
 }  // namespace

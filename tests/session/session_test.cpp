@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -598,6 +599,8 @@ TEST_F(UnansweringServerTest, NewGoesOnWithoutTheOutputAndTheNextNoteIsHeardOnce
   ASSERT_NO_FATAL_FAILURE(Start());
   HoldNextOpen();
   session.device().LimitWaits(std::chrono::milliseconds(1));
+  // The open that is held has taken as long as the output may.
+  session.device().LimitAnswerTime(std::chrono::milliseconds(1));
 
   session.TellOnce(session.New());  // returns while the open waits
   session.TellOnce(session.PressKey('A'));
@@ -615,6 +618,43 @@ TEST_F(UnansweringServerTest, NewGoesOnWithoutTheOutputAndTheNextNoteIsHeardOnce
   EXPECT_EQ(server.Described().back(), "Play v0");
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost", "Sound output back"));
   EXPECT_EQ(LinesTold("The sound output was lost"), 1);
+}
+
+TEST_F(UnansweringServerTest, AFirstOpenThatIsSlowTellsNothing) {
+  HoldNextOpen();
+  session.device().LimitWaits(std::chrono::milliseconds(1));
+  session.device().LimitAnswerTime(std::chrono::hours(24));
+  ASSERT_TRUE(session.StartUp());  // returns while the open waits
+  session.TellAboutSoundOutput();
+  session.WatchSoundOutput();
+  EXPECT_THAT(Titles(), IsEmpty()) << "a slow open was told as a failure";
+
+  Open();
+  session.device().WaitForOutput();
+  session.WatchSoundOutput();
+  EXPECT_THAT(Titles(), IsEmpty());
+}
+
+TEST_F(UnansweringServerTest, AFirstOpenThatDoesNotAnswerIsToldByTheWatch) {
+  HoldNextOpen();
+  session.device().LimitWaits(std::chrono::milliseconds(1));
+  session.device().LimitAnswerTime(std::chrono::milliseconds(5));
+  ASSERT_TRUE(session.StartUp());
+  session.TellAboutSoundOutput();
+  // The open stays held: sooner or later it has waited past the limit.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Titles().empty() && std::chrono::steady_clock::now() < deadline) {
+    session.WatchSoundOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_THAT(Titles(), ElementsAre("No sound output"));
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(the sound server does not answer)"));
+
+  Open();
+  session.device().WaitForOutput();
+  session.device().LimitWaits(std::nullopt);
+  session.TellOnce(session.PressKey('A'));
+  EXPECT_THAT(Titles(), ElementsAre("No sound output", "Sound output back"));
 }
 
 }  // namespace
