@@ -5,6 +5,7 @@
 
 #include "audio/openal_output.h"
 #include "audio/pipewire_output.h"
+#include "audio/pulseaudio_output.h"
 #include "audio/silent_output.h"
 
 namespace vorix {
@@ -87,9 +88,10 @@ std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
   return std::make_unique<FirstOpeningOutput>(std::move(outputs));
 }
 
-std::unique_ptr<AudioOutput> MakeDefaultOutput() {
+std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency) {
   std::vector<std::unique_ptr<AudioOutput>> outputs;
   outputs.push_back(MakePipeWireOutput());
+  outputs.push_back(MakePulseAudioOutput(latency));
   outputs.push_back(MakeOpenAlOutput());
   return MakeFallbackOutput(MakeFirstOpeningOutput(std::move(outputs)), MakeSilentOutput());
 }
@@ -110,7 +112,7 @@ std::string OutputListText() {
 Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
                     std::unique_ptr<AudioOutput>& output) {
   if (name.empty()) {
-    output = MakeDefaultOutput();
+    output = MakeDefaultOutput(OutputLatency{});
     return Status::Ok();
   }
   for (const std::string& known : outputs.names) {
