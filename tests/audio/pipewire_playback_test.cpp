@@ -26,6 +26,7 @@
 #include "audio/voice_mix.h"
 #include "child_process.h"
 #include "lost_server_check.h"
+#include "openal_silenced.h"
 #include "private_pipewire_server.h"
 #include "saturating_note.h"
 #include "server_limits.h"
@@ -50,13 +51,9 @@ class PipeWirePlaybackTest : public ::testing::Test {
                    << "(package pulseaudio-utils)";
     }
     ASSERT_TRUE(StartServer());
-    // OpenAL gets no backend at all (it knows none of that name), so that
-    // whatever reaches the sink came through the program's own stream and
-    // not through OpenAL into PipeWire's PulseAudio service. OpenAL reads
-    // this when it is first used, here.
-    ASSERT_EQ(::setenv("ALSOFT_DRIVERS", "none", 1), 0);
-    std::unique_ptr<AudioDevice> openAl;
-    ASSERT_FALSE(MakeOpenAlOutput()->OpenDefaultDevice(openAl)) << "OpenAL can still play here";
+    // Nothing reaches the sink through OpenAL into PipeWire's PulseAudio
+    // service.
+    ASSERT_TRUE(SilenceOpenAl());
   }
 
   // The recorder goes before the server, and the server before the folder;

@@ -135,47 +135,61 @@ class PulseAudioServerAt {
   ~PulseAudioServerAt() { ::unsetenv("PULSE_SERVER"); }
 };
 
-Status OpenPulseAudio(std::unique_ptr<AudioDevice>& device) {
-  return MakePulseAudioOutput(OutputLatency{})->OpenDefaultDevice(device);
-}
+// A socket that takes connections and never answers, as a stopped server's
+// does (the system queues them); closed when it goes.
+class SilentServerSocket {
+ public:
+  explicit SilentServerSocket(const std::string& path)
+      : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socket_ < 0 || path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    listening_ =
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(socket_, 4) == 0;
+  }
+  SilentServerSocket(const SilentServerSocket&) = delete;
+  SilentServerSocket& operator=(const SilentServerSocket&) = delete;
+  ~SilentServerSocket() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  bool listening() const { return listening_; }
 
-TEST(PulseAudioOutputTest, WhereNoServerRunsOpeningFailsAndSaysSo) {
-  TempFolder empty;
-  const PulseAudioServerAt server((empty.path() / "native").string());
-  std::unique_ptr<AudioDevice> device;
+ private:
+  int socket_;
+  bool listening_ = false;
+};
 
-  const Status opened = OpenPulseAudio(device);
+// Opening ends by itself and says why, whether nothing is at the server's
+// address or something there never answers.
+TEST(PulseAudioOutputTest, WhereNoServerAnswersOpeningFailsAndSaysSo) {
+  const struct {
+    bool listening;
+    const char* message;
+  } cases[] = {
+      {false,
+       "cannot open the sound output: no sound server answered (PulseAudio: Connection refused)"},
+      {true,
+       "cannot open the sound output: the sound server did not answer (PulseAudio: no answer "
+       "within 2 s)"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "native").string();
+    std::optional<SilentServerSocket> server;
+    if (c.listening) {
+      server.emplace(path);
+      ASSERT_TRUE(server->listening()) << std::strerror(errno);
+    }
+    const PulseAudioServerAt address(path);
+    std::unique_ptr<AudioDevice> device;
 
-  EXPECT_EQ(opened.message(),
-            "cannot open the sound output: no sound server answered (PulseAudio: Connection "
-            "refused)");
-  EXPECT_EQ(device, nullptr);
-}
+    const Status opened = MakePulseAudioOutput(OutputLatency{})->OpenDefaultDevice(device);
 
-// A stopped server still takes connections (the system queues them) but
-// never answers: opening must end by itself.
-TEST(PulseAudioOutputTest, AServerThatNeverAnswersEndsTheOpeningWithinItsBound) {
-  TempFolder folder;
-  const std::string path = (folder.path() / "native").string();
-  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listening, 0) << std::strerror(errno);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-      << std::strerror(errno);
-  ASSERT_EQ(::listen(listening, 4), 0) << std::strerror(errno);
-  const PulseAudioServerAt server(path);
-  std::unique_ptr<AudioDevice> device;
-
-  const Status opened = OpenPulseAudio(device);
-
-  EXPECT_EQ(opened.message(),
-            "cannot open the sound output: the sound server did not answer (PulseAudio: no "
-            "answer within 2 s)");
-  EXPECT_EQ(device, nullptr);
-  ::close(listening);
+    EXPECT_EQ(opened.message(), c.message);
+    EXPECT_EQ(device, nullptr);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +15,13 @@
 #include <vector>
 
 #include "audio/default_output.h"
-#include "audio/openal_output.h"
 #include "audio/output_latency.h"
 #include "audio/pulseaudio_output.h"
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
 #include "lost_server_check.h"
+#include "openal_silenced.h"
 #include "private_sound_server.h"
 #include "saturating_note.h"
 #include "server_limits.h"
@@ -54,12 +53,7 @@ class PulseAudioPlaybackTest : public ::testing::Test {
     // Every client here (pactl, parec and the program's own stream) finds
     // this server only; PipeWire's clients find no server.
     ASSERT_TRUE(StartServer());
-    // OpenAL gets no backend at all (it knows none of that name), so that
-    // whatever reaches a sink came through the program's own stream and not
-    // through OpenAL's. OpenAL reads this when it is first used, here.
-    ASSERT_EQ(::setenv("ALSOFT_DRIVERS", "none", 1), 0);
-    std::unique_ptr<AudioDevice> openAl;
-    ASSERT_FALSE(MakeOpenAlOutput()->OpenDefaultDevice(openAl)) << "OpenAL can still play here";
+    ASSERT_TRUE(SilenceOpenAl());
   }
 
   // The recorders go before the server, and the server before the folder;
