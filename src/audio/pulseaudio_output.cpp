@@ -48,7 +48,7 @@ pa_buffer_attr Attributes(std::uint32_t targetFrames) {
 // silence. It asks for real-time scheduling, which it gets where the system
 // allows (as root, or with a real-time limit); refused, it keeps its own, as
 // every thread does on such a system.
-void RaiseStreamThread(pa_threaded_mainloop*, void*) {
+void RaiseStreamThread() {
   constexpr int kPriority = VORIX_MIX_RT_PRIORITY;
   if (kPriority <= 0) return;
   const sched_param priority{.sched_priority = kPriority};
@@ -128,7 +128,6 @@ class PaStream final : public MixingStream {
     }
 
     pa_threaded_mainloop_lock(loop_);
-    pa_threaded_mainloop_once_unlocked(loop_, &RaiseStreamThread, nullptr);
     Status status = ConnectLocked();
     pa_threaded_mainloop_unlock(loop_);
     return status;
@@ -221,6 +220,12 @@ class PaStream final : public MixingStream {
 
   static void OnContextState(pa_context* context, void* data) {
     auto* self = static_cast<PaStream*>(data);
+    // The first state the loop's own thread reports (the connection's
+    // first step is reported on the thread that connects).
+    if (!self->raised_ && pa_threaded_mainloop_in_thread(self->loop_) != 0) {
+      self->raised_ = true;
+      RaiseStreamThread();
+    }
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
       // A server that goes away ends the connection without an error code
       // of its own.
@@ -306,6 +311,7 @@ class PaStream final : public MixingStream {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool timedOut_ = false;  // with the loop's lock
+  bool raised_ = false;    // on the loop's thread
   // Whether the buffering grows when the machine is late; then the event
   // that has it grow, and the watch on the server's requests, both of the
   // loop's thread.
