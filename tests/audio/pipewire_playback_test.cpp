@@ -112,9 +112,7 @@ TEST_P(PipeWireVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothChan
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, PipeWireVoicesTest, ::testing::ValuesIn(kVoicesCases),
-                         [](const ::testing::TestParamInfo<VoicesCase>& voices) {
-                           return std::string(voices.param.name);
-                         });
+                         VoicesCaseName);
 
 // The server goes while the program runs and comes back; the first note
 // after its return is heard whole.

@@ -141,9 +141,7 @@ TEST_P(PulseAudioVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothCh
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, PulseAudioVoicesTest, ::testing::ValuesIn(kVoicesCases),
-                         [](const ::testing::TestParamInfo<VoicesCase>& voices) {
-                           return std::string(voices.param.name);
-                         });
+                         VoicesCaseName);
 
 // The server goes while the program runs and comes back; the first note
 // after its return is heard whole.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "audio/sound_device.h"
@@ -22,6 +25,11 @@ struct VoicesCase {
 
 inline void PrintTo(const VoicesCase& voices, std::ostream* out) {
   *out << voices.name;
+}
+
+// A case's name, for the name of its test.
+inline std::string VoicesCaseName(const ::testing::TestParamInfo<VoicesCase>& voices) {
+  return voices.param.name;
 }
 
 inline constexpr std::array<VoicesCase, 3> kVoicesCases = {
