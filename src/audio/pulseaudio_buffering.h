@@ -11,14 +11,20 @@ namespace vorix {
 
 // How much sound the PulseAudio output keeps queued ahead of the speakers
 // (the stream's target length, in frames at 44,100 a second), and how that
-// changes over a run. It starts at the first of the steps, which holds on a
-// typical desktop; the first time the server reports that the stream ran
-// dry it takes the next step, and so on up to the last, never going back in
-// the same run. A latency the player names is kept as named, whatever
-// happens.
+// changes over a run. It starts at the first of the steps; each time the
+// server reports that the stream ran dry, or nearly did (NearMissWatch), it
+// takes the next step, and so on up to the last, never going back in the
+// same run. A latency the player names is kept as named, whatever happens.
+//
+// The first step is 1024 frames (23.2 ms), not 512: with every core of a
+// 15-core machine busy, a stream starting at 512 lost frames of its first
+// note in 5 of 8 runs of tools/check-sound-under-load, before the first
+// late turn of the server could make it grow (the server's own main thread,
+// without real-time priority, is the one that comes late). Nothing lost weighs
+// more than the 11.6 ms saved.
 class PulseAudioBuffering {
  public:
-  static constexpr std::array<std::uint32_t, 4> kSteps = {512, 1024, 2048, 4096};
+  static constexpr std::array<std::uint32_t, 3> kSteps = {1024, 2048, 4096};
   // The range a named latency is held to: below it the server cannot keep a
   // stream fed at all; above it a key would be heard a second late.
   static constexpr std::uint32_t kLeastFrames = 88;

@@ -30,7 +30,7 @@ namespace {
 TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflowUpToTheLast) {
   PulseAudioBuffering buffering(OutputLatency{});
   EXPECT_TRUE(buffering.adapts());
-  EXPECT_EQ(buffering.targetFrames(), 512u);
+  EXPECT_EQ(buffering.targetFrames(), 1024u);
 
   std::vector<std::uint32_t> taken;
   for (int underflow = 0; underflow < 6; ++underflow) {
@@ -40,7 +40,7 @@ TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflow
     }
   }
 
-  EXPECT_EQ(taken, (std::vector<std::uint32_t>{1024, 2048, 4096}));
+  EXPECT_EQ(taken, (std::vector<std::uint32_t>{2048, 4096}));
   EXPECT_EQ(buffering.targetFrames(), 4096u);
 }
 
@@ -89,9 +89,9 @@ TEST(NearMissWatchTest, ARequestForMostOfTheTargetIsANearMissOnceTheStreamIsFull
 }
 
 TEST(PulseAudioBufferingTest, AChangeIsToldWithBothFigures) {
-  EXPECT_EQ(PulseAudioLatencyChangeText(512, 1024),
+  EXPECT_EQ(PulseAudioLatencyChangeText(1024, 2048),
             "the machine was late to feed the sound server, so the sound output now keeps "
-            "23.2 ms (1024 frames) queued instead of 11.6 ms; a key is heard that much later");
+            "46.4 ms (2048 frames) queued instead of 23.2 ms; a key is heard that much later");
 }
 
 TEST(PulseAudioFailureTest, WhatHappenedComesFirstAndPulseAudiosOwnWordsAfterIt) {
