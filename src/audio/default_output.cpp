@@ -5,6 +5,7 @@
 
 #include "audio/openal_output.h"
 #include "audio/pipewire_output.h"
+#include "audio/pulseaudio_output.h"
 #include "audio/silent_output.h"
 
 namespace vorix {
@@ -90,6 +91,7 @@ std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
 std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency) {
   std::vector<std::unique_ptr<AudioOutput>> outputs;
   outputs.push_back(MakePipeWireOutput(latency));
+  outputs.push_back(MakePulseAudioOutput(latency));
   outputs.push_back(MakeOpenAlOutput());
   return MakeFallbackOutput(MakeFirstOpeningOutput(std::move(outputs)), MakeSilentOutput());
 }

@@ -26,10 +26,12 @@ std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
 
 // The program's output: a stream of its own where a PipeWire server runs
 // (PipeWire's PulseAudio service would add its buffering to every note),
-// else OpenAL on the system's default device, or the silent output where
-// neither opens, so that notes are still made and saved without sound. The
-// reason told for the silence is OpenAL's. The latency is the PipeWire
-// stream's (pipewire_output.h).
+// else a stream of its own where a PulseAudio server runs (OpenAL's stream
+// cannot be made to hold on a busy machine), else OpenAL on the system's
+// default device, or the silent output where none opens, so that notes are
+// still made and saved without sound. The streams of the program's own keep
+// the latency given (vorix --latency). The reason told for the silence is OpenAL's, worded for
+// the user.
 std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency = {});
 
 // What `vorix --list-outputs` prints: the sound outputs OpenAL can see, one

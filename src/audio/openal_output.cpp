@@ -43,6 +43,11 @@ std::string AlcErrorText(ALCdevice* device) {
   return text != nullptr ? text : "OpenAL error " + std::to_string(error);
 }
 
+// An open that failed: what happened, with OpenAL's own words as the detail.
+Status OpenFailure(const std::string& what, const std::string& openAlSays) {
+  return Status::Error("cannot open the sound output: " + what + " (OpenAL: " + openAlSays + ")");
+}
+
 // The result of the AL calls since the last check, worded after the step.
 Status CheckAl(const char* step) {
   const ALenum error = alGetError();
@@ -83,17 +88,20 @@ class AlSession {
   static Status Open(const std::string& name, std::shared_ptr<AlSession>& session) {
     ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (device == nullptr) {
-      const std::string which = name.empty() ? "no output device could be opened"
-                                             : "\"" + name + "\" could not be opened";
-      return Status::Error("cannot open the sound output: " + which + " (" + AlcErrorText(nullptr) +
-                           ")");
+      // OpenAL tells no more than an error word ("Out of Memory" for a
+      // server that is not there): the words say what it means.
+      const std::string which = name.empty()
+                                    ? "no sound server answered and no sound card could be opened"
+                                    : "\"" + name + "\" could not be opened: it is gone or busy";
+      return OpenFailure(which, AlcErrorText(nullptr));
     }
     // OpenAL Soft falls back on a backend that opens without any sound
     // reaching a speaker; that is no sound output.
     const ALCchar* openedName = alcGetString(device, ALC_DEVICE_SPECIFIER);
     if (openedName != nullptr && std::string_view(openedName) == kNullDeviceName) {
       alcCloseDevice(device);
-      return Status::Error("cannot open the sound output: OpenAL found no output device");
+      return OpenFailure("there is no sound server or sound card to play on",
+                         "it found no output device");
     }
     // Without the limiter the voices add up as a plain sum that saturates,
     // rather than being turned down together when they are loud.
@@ -103,7 +111,7 @@ class AlSession {
     if (context == nullptr) {
       const std::string reason = AlcErrorText(device);
       alcCloseDevice(device);
-      return Status::Error("cannot open the sound output: " + reason);
+      return OpenFailure("the sound device refused to play 16-bit sound at 44,100 Hz", reason);
     }
     RaiseSoundServerThreads();
     std::shared_ptr<AlSession> opened(new AlSession(device, context));
@@ -135,8 +143,8 @@ class AlSession {
     alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
     if (connected == ALC_TRUE) return Status::Ok();
     const std::lock_guard lock(lossMutex_);
-    return Status::Error(lossReason_.empty() ? "OpenAL reports the device disconnected"
-                                             : "OpenAL: " + lossReason_);
+    return Status::Error("its sound server or sound card went away (OpenAL: " +
+                         (lossReason_.empty() ? "the device was disconnected" : lossReason_) + ")");
   }
 
   // Starts the sources in one call, so that OpenAL starts them in the same

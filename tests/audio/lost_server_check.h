@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct LostServer {
   // Whether the note made once the server is back was heard; null where the
   // server is not recorded.
   std::function<::testing::AssertionResult(const SoundDevice&, const Patch&)> heard;
+  // The output played on; the program's default output where null.
+  std::function<std::unique_ptr<AudioOutput>()> makeOutput;
 };
 
 // The default output on a server that goes and comes back: the device tells
@@ -34,7 +37,8 @@ struct LostServer {
 // and the first note after the server is back opens a device that is heard
 // again. Each change is reported once.
 inline void CheckALostServerIsNoticedAndReopened(const LostServer& server) {
-  const auto output = MakeDefaultOutput();
+  const std::unique_ptr<AudioOutput> output =
+      server.makeOutput ? server.makeOutput() : MakeDefaultOutput(OutputLatency{});
   SoundDevice device(*output);
   Patch patch;
   Sounds sounds;

@@ -13,6 +13,7 @@
 
 #include "audio/default_output.h"
 #include "audio/openal_output.h"
+#include "audio/silent_output.h"
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
@@ -112,9 +113,10 @@ TEST_F(OpenAlPlaybackTest, ALostServerIsNoticedAndTheNoteAfterItCameBackOpensItA
         if (!restarted) return ::testing::AssertionFailure() << restarted.reason;
         return ::testing::AssertionSuccess();
       },
-      .reasonStart = "OpenAL",
+      .reasonStart = "its sound server or sound card went away (OpenAL: ",
       .folder = folder.path(),
       .heard = nullptr,
+      .makeOutput = [] { return MakeFallbackOutput(MakeOpenAlOutput(), MakeSilentOutput()); },
   });
 }
 

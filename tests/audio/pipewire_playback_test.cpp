@@ -26,7 +26,9 @@
 #include "audio/voice_mix.h"
 #include "child_process.h"
 #include "lost_server_check.h"
+#include "openal_silenced.h"
 #include "private_pipewire_server.h"
+#include "saturating_note.h"
 #include "server_limits.h"
 #include "session/note_commands.h"
 #include "sink_recording.h"
@@ -40,21 +42,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// How many samples of the switched-on voices add up past 16 bits, where the
-// output has to saturate.
-std::size_t SamplesPastSixteenBits(const SoundDevice& device, const Patch& patch) {
-  std::vector<std::int32_t> sum(kVoiceBufferSamples, 0);
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    if (!patch.OscillatorOn(osc)) continue;
-    const std::span<const std::int16_t> samples = device.Voice(osc)->Samples();
-    for (std::size_t i = 0; i < samples.size() && i < sum.size(); ++i) sum[i] += samples[i];
-  }
-  return static_cast<std::size_t>(std::count_if(sum.begin(), sum.end(), [](std::int32_t s) {
-    return s > std::numeric_limits<std::int16_t>::max() ||
-           s < std::numeric_limits<std::int16_t>::min();
-  }));
-}
-
 class PipeWirePlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,13 +51,9 @@ class PipeWirePlaybackTest : public ::testing::Test {
                    << "(package pulseaudio-utils)";
     }
     ASSERT_TRUE(StartServer());
-    // OpenAL gets no backend at all (it knows none of that name), so that
-    // whatever reaches the sink came through the program's own stream and
-    // not through OpenAL into PipeWire's PulseAudio service. OpenAL reads
-    // this when it is first used, here.
-    ASSERT_EQ(::setenv("ALSOFT_DRIVERS", "none", 1), 0);
-    std::unique_ptr<AudioDevice> openAl;
-    ASSERT_FALSE(MakeOpenAlOutput()->OpenDefaultDevice(openAl)) << "OpenAL can still play here";
+    // Nothing reaches the sink through OpenAL into PipeWire's PulseAudio
+    // service.
+    ASSERT_TRUE(SilenceOpenAl());
   }
 
   // The recorder goes before the server, and the server before the folder;
@@ -99,34 +82,16 @@ class PipeWirePlaybackTest : public ::testing::Test {
   SinkRecording recording_{folder.path()};
 };
 
-struct VoicesCase {
-  const char* name;
-  std::array<std::int16_t, kOscillatorCount> oscOn;
-};
-
-void PrintTo(const VoicesCase& voices, std::ostream* out) {
-  *out << voices.name;
-}
-
 class PipeWireVoicesTest : public PipeWirePlaybackTest,
                            public ::testing::WithParamInterface<VoicesCase> {};
 
-// The voices are detuned against each other and shaped differently, so that
-// one started a period early or late, or dropped, changes the sum. The
-// second oscillator's fifth row, floor(tan(V(pi))), drives its voice to full
-// level near every pole of the tangent, where the voices add up past 16 bits
-// and the sum must saturate rather than wrap.
+// The voices of SaturatingPatch, whose sum must saturate rather than wrap.
 TEST_P(PipeWireVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothChannels) {
   ASSERT_TRUE(recording_.Start());
 
-  const auto output = MakeDefaultOutput();
+  const auto output = MakeDefaultOutput(OutputLatency{});
   SoundDevice device(*output);
-  Patch patch;
-  patch.oscOn = GetParam().oscOn;
-  patch.detune2 = 37;
-  patch.detune3 = 81;
-  patch.envelope = {0, 700, 300};
-  patch.rows[1][4].on = 1;
+  const Patch patch = SaturatingPatch(GetParam().oscOn);
   Sounds sounds;
   sounds.noteLength = 30000;
   ModFactors factors;
@@ -146,13 +111,8 @@ TEST_P(PipeWireVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothChan
   EXPECT_TRUE(recording_.Heard(expected, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Voices, PipeWireVoicesTest,
-                         ::testing::Values(VoicesCase{"FirstAndSecond", {1, 1, 0}},
-                                           VoicesCase{"SecondAndThird", {0, 1, 1}},
-                                           VoicesCase{"AllThree", {1, 1, 1}}),
-                         [](const ::testing::TestParamInfo<VoicesCase>& voices) {
-                           return std::string(voices.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Voices, PipeWireVoicesTest, ::testing::ValuesIn(kVoicesCases),
+                         VoicesCaseName);
 
 // The server goes while the program runs and comes back; the first note
 // after its return is heard whole.
@@ -168,6 +128,7 @@ TEST_F(PipeWirePlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackI
       .folder = folder.path(),
       .heard = [&](const SoundDevice& device,
                    const Patch& patch) { return recording_.Heard(MixVoices(device, patch), 0); },
+      .makeOutput = nullptr,
   });
 }
 

@@ -30,12 +30,14 @@ std::optional<std::size_t> FirstSound(const std::vector<Frame>& frames) {
 
 }  // namespace
 
-SinkRecording::SinkRecording(const std::filesystem::path& folder)
-    : file_(folder / "recording.raw"), log_(folder / "parec.log") {}
+SinkRecording::SinkRecording(const std::filesystem::path& folder, const std::string& sink)
+    : monitor_(sink + ".monitor"),
+      file_(folder / (sink + "-recording.raw")),
+      log_(folder / ("parec-" + sink + ".log")) {}
 
 ::testing::AssertionResult SinkRecording::Start() {
   parec_.emplace(
-      std::vector<std::string>{"parec", "--latency-msec=20", "-d", "null.monitor", "--format=s16le",
+      std::vector<std::string>{"parec", "--latency-msec=20", "-d", monitor_, "--format=s16le",
                                "--rate=44100", "--channels=2", "--raw", file_.string()},
       log_);
   if (!parec_->started()) return ::testing::AssertionFailure() << "parec did not start";

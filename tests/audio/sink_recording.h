@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,14 +22,15 @@ struct Frame {
   std::int16_t right;
 };
 
-// parec's recording of the null sink's monitor ("null.monitor"), raw 16-bit
-// stereo at 44100 samples a second, from the PulseAudio server the
-// environment leads to (PulseAudio's own or PipeWire's service), into a file
-// of the given folder, which must outlast the object. parec is ended, by its
-// process id, when the object goes.
+// parec's recording of a sink's monitor (the null sink's, "null.monitor",
+// unless another sink is named), raw 16-bit stereo at 44100 samples a
+// second, from the PulseAudio server the environment leads to (PulseAudio's
+// own or PipeWire's service), into a file of the given folder, which must
+// outlast the object. parec is ended, by its process id, when the object
+// goes.
 class SinkRecording {
  public:
-  explicit SinkRecording(const std::filesystem::path& folder);
+  explicit SinkRecording(const std::filesystem::path& folder, const std::string& sink = "null");
 
   // Starts parec and waits until it has recorded a tenth of a second, so that
   // a note played afterwards is recorded from its first sample.
@@ -47,6 +49,7 @@ class SinkRecording {
   const std::filesystem::path& log() const { return log_; }
 
  private:
+  std::string monitor_;
   std::filesystem::path file_;
   std::filesystem::path log_;
   std::optional<ChildProcess> parec_;

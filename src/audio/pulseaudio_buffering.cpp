@@ -1,0 +1,43 @@
+#include "audio/pulseaudio_buffering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "synth/sample_rate.h"
+
+namespace vorix {
+namespace {
+
+std::uint32_t NamedFrames(double milliseconds) {
+  const double frames = std::nearbyint(milliseconds * SampleRate / 1000.0);
+  // A latency that is no number, or a negative one, is the least there is.
+  if (!(frames >= PulseAudioBuffering::kLeastFrames)) return PulseAudioBuffering::kLeastFrames;
+  return static_cast<std::uint32_t>(std::min<double>(frames, PulseAudioBuffering::kMostFrames));
+}
+
+std::string Milliseconds(std::uint32_t frames) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", frames * 1000.0 / SampleRate);
+  return text;
+}
+
+}  // namespace
+
+PulseAudioBuffering::PulseAudioBuffering(const OutputLatency& latency)
+    : named_(latency.milliseconds.has_value()),
+      target_(named_ ? NamedFrames(*latency.milliseconds) : kSteps[0]) {}
+
+std::optional<std::uint32_t> PulseAudioBuffering::AfterUnderflow() {
+  if (named_ || step_ + 1 == kSteps.size()) return std::nullopt;
+  target_ = kSteps[++step_];
+  return target_;
+}
+
+std::string PulseAudioLatencyChangeText(std::uint32_t fromFrames, std::uint32_t toFrames) {
+  return "the machine was late to feed the sound server, so the sound output now keeps " +
+         Milliseconds(toFrames) + " (" + std::to_string(toFrames) + " frames) queued instead of " +
+         Milliseconds(fromFrames) + "; a key is heard that much later";
+}
+
+}  // namespace vorix

@@ -1,0 +1,351 @@
+#include "audio/pulseaudio_output.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "audio/mixing_device.h"
+#include "audio/pulseaudio_buffering.h"
+#include "audio/pulseaudio_failure.h"
+#include "audio/voice_mixer.h"
+#include "synth/sample_rate.h"
+
+namespace vorix {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr std::uint32_t kFrameBytes = kChannels * sizeof(std::int16_t);
+// How long opening waits for the server, all steps together: one that
+// answers at all does so within milliseconds, and a stopped one must not
+// hold the program.
+constexpr pa_usec_t kOpenWait = 2 * PA_USEC_PER_SEC;
+constexpr const char* kNoAnswer = "no answer within 2 s";
+
+pa_buffer_attr Attributes(std::uint32_t targetFrames) {
+  pa_buffer_attr attributes{};
+  attributes.maxlength = static_cast<std::uint32_t>(-1);
+  attributes.tlength = targetFrames * kFrameBytes;
+  // The server asks for more each time a quarter of the target has played,
+  // so a note waits at most that long for its first write.
+  attributes.minreq = std::max<std::uint32_t>(targetFrames / 4, 1) * kFrameBytes;
+  attributes.prebuf = static_cast<std::uint32_t>(-1);
+  attributes.fragsize = static_cast<std::uint32_t>(-1);
+  return attributes;
+}
+
+// The stream's thread runs the write callback, which mixes every period; on
+// a busy machine an ordinary thread comes too late and the server plays
+// silence. It asks for real-time scheduling, which it gets where the system
+// allows (as root, or with a real-time limit); refused, it keeps its own, as
+// every thread does on such a system.
+void RaiseStreamThread() {
+  constexpr int kPriority = VORIX_MIX_RT_PRIORITY;
+  if (kPriority <= 0) return;
+  const sched_param priority{.sched_priority = kPriority};
+  pthread_setschedparam(pthread_self(), SCHED_RR, &priority);
+}
+
+// The buffering of one run of the program, kept across the streams it opens,
+// so that a stream opened again starts where the last one ended.
+struct RunBuffering {
+  explicit RunBuffering(const OutputLatency& latency) : buffering(latency) {}
+  std::mutex mutex;
+  PulseAudioBuffering buffering;
+};
+
+// One connection to the server with its playback stream. Every callback runs
+// on the connection's own thread; the write callback only mixes.
+class PaStream final : public MixingStream {
+ public:
+  static Status Open(std::shared_ptr<RunBuffering> buffering, std::shared_ptr<PaStream>& opened) {
+    std::shared_ptr<PaStream> stream(new PaStream(std::move(buffering)));
+    if (Status status = stream->Connect(); !status) return status;
+    opened = std::move(stream);
+    return Status::Ok();
+  }
+
+  PaStream(const PaStream&) = delete;
+  PaStream& operator=(const PaStream&) = delete;
+  ~PaStream() override {
+    if (loop_ == nullptr) return;
+    // With the thread stopped no callback runs any more.
+    pa_threaded_mainloop_stop(loop_);
+    if (grow_ != nullptr) pa_threaded_mainloop_get_api(loop_)->defer_free(grow_);
+    if (stream_ != nullptr) {
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+    }
+    if (context_ != nullptr) {
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
+  }
+
+
+  Status Connection() const override {
+    if (!lost_.load(std::memory_order_acquire)) return Status::Ok();
+    const std::lock_guard lock(reasonMutex_);
+    return Status::Error(lossReason_);
+  }
+
+  std::string TakeLatencyChange() override {
+    const std::uint64_t change = latencyChange_.exchange(0, std::memory_order_acq_rel);
+    if (change == 0) return {};
+    return PulseAudioLatencyChangeText(static_cast<std::uint32_t>(change >> 32),
+                                       static_cast<std::uint32_t>(change));
+  }
+
+ private:
+  explicit PaStream(std::shared_ptr<RunBuffering> buffering) : buffering_(std::move(buffering)) {}
+
+  Status Connect() {
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no thread");
+    pa_threaded_mainloop_set_name(loop_, "vorix-sound");
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Vorix");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.github.vorix.Vorix");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "io.github.vorix.Vorix");
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Vorix", properties);
+    pa_proplist_free(properties);
+    if (context_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no context");
+    pa_context_set_state_callback(context_, &PaStream::OnContextState, this);
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+      return PulseAudioOpenFailure(PA_ERR_INTERNAL, "its thread does not start");
+    }
+
+    pa_threaded_mainloop_lock(loop_);
+    Status status = ConnectLocked();
+    pa_threaded_mainloop_unlock(loop_);
+    return status;
+  }
+
+  Status ConnectLocked() {
+    const pa_usec_t deadline = pa_rtclock_now() + kOpenWait;
+    // A server that is not running is not started for the program.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      return PulseAudioOpenFailure(pa_context_errno(context_));
+    }
+    const auto contextSettled = [&] {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    };
+    if (!WaitUntil(deadline, contextSettled)) {
+      return PulseAudioOpenFailure(PA_ERR_TIMEOUT, kNoAnswer);
+    }
+    if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
+      return PulseAudioOpenFailure(pa_context_errno(context_));
+    }
+
+    const pa_sample_spec format{.format = PA_SAMPLE_S16NE, .rate = SampleRate, .channels = 2};
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+    stream_ = pa_stream_new_with_proplist(context_, "Vorix", &format, nullptr, properties);
+    pa_proplist_free(properties);
+    if (stream_ == nullptr) return PulseAudioOpenFailure(pa_context_errno(context_));
+    pa_stream_set_state_callback(stream_, &PaStream::OnStreamState, this);
+    pa_stream_set_write_callback(stream_, &PaStream::OnWrite, this);
+    std::uint32_t target = 0;
+    {
+      const std::lock_guard lock(buffering_->mutex);
+      target = buffering_->buffering.targetFrames();
+      adapts_ = buffering_->buffering.adapts();
+    }
+    if (adapts_) {
+      pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+      grow_ = api->defer_new(api, &PaStream::OnGrow, this);
+      if (grow_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
+      api->defer_enable(grow_, 0);
+      watch_.Restart(target);
+      pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
+    }
+
+    const pa_buffer_attr attributes = Attributes(target);
+    // No sink named: the stream plays on the default sink and follows it.
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                   nullptr) < 0) {
+      return PulseAudioOpenFailure(pa_context_errno(context_));
+    }
+    const auto streamSettled = [&] {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    };
+    if (!WaitUntil(deadline, streamSettled)) {
+      return PulseAudioOpenFailure(PA_ERR_TIMEOUT, kNoAnswer);
+    }
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
+      return PulseAudioOpenFailure(pa_context_errno(context_));
+    }
+    return Status::Ok();
+  }
+
+  // Waits, with the loop's lock held, until `settled` holds or the deadline
+  // (of the loop's real-time clock) passes; the callbacks wake it.
+  template <typename Settled>
+  bool WaitUntil(pa_usec_t deadline, const Settled& settled) {
+    timedOut_ = false;
+    pa_time_event* timer = pa_context_rttime_new(context_, deadline, &PaStream::OnTimer, this);
+    while (!settled() && !timedOut_) pa_threaded_mainloop_wait(loop_);
+    if (timer != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    return settled();
+  }
+
+  static void OnTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    self->timedOut_ = true;
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  void Lose(int error) {
+    {
+      const std::lock_guard lock(reasonMutex_);
+      if (lost_.load()) return;
+      lossReason_ = PulseAudioFailureText(error);
+    }
+    lost_.store(true, std::memory_order_release);
+  }
+
+  static void OnContextState(pa_context* context, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    // The first state the loop's own thread reports (the connection's
+    // first step is reported on the thread that connects).
+    if (!self->raised_ && pa_threaded_mainloop_in_thread(self->loop_) != 0) {
+      self->raised_ = true;
+      RaiseStreamThread();
+    }
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+      // A server that goes away ends the connection without an error code
+      // of its own.
+      const int error = pa_context_errno(context);
+      self->Lose(error == PA_OK ? PA_ERR_CONNECTIONTERMINATED : error);
+    }
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  static void OnStreamState(pa_stream* stream, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+      const int error = pa_context_errno(pa_stream_get_context(stream));
+      self->Lose(error == PA_OK ? PA_ERR_KILLED : error);
+    }
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+
+  // The server asks for more sound: every byte it asks for is mixed into the
+  // server's own memory and handed over. A request that shows the stream
+  // nearly ran dry has the buffering grow once this callback is done, since
+  // asking the server for it allocates.
+  static void OnWrite(pa_stream* stream, std::size_t wanted, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    if (self->adapts_ && self->watch_.Request(static_cast<std::uint32_t>(wanted / kFrameBytes))) {
+      self->Grow();
+    }
+    while (wanted >= kFrameBytes) {
+      void* memory = nullptr;
+      std::size_t bytes = wanted;
+      if (pa_stream_begin_write(stream, &memory, &bytes) < 0 || memory == nullptr) return;
+      bytes = std::min(bytes, wanted);
+      bytes -= bytes % kFrameBytes;
+      if (bytes == 0) {
+        pa_stream_cancel_write(stream);
+        return;
+      }
+      self->mixer().Mix({static_cast<std::int16_t*>(memory), bytes / sizeof(std::int16_t)});
+      if (pa_stream_write(stream, memory, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      wanted -= bytes;
+    }
+  }
+
+  // The stream ran dry: the machine was late for the server at least once.
+  // The stream runs through the silence between notes, so this is usually
+  // heard by nobody; the next step keeps the next late moment from being
+  // heard.
+  static void OnUnderflow(pa_stream*, void* data) { static_cast<PaStream*>(data)->Grow(); }
+
+  // On the loop's thread: the next step is taken once the callback running
+  // now is done. Enabling an event of the loop from its own thread neither
+  // allocates nor wakes anything.
+  void Grow() { pa_threaded_mainloop_get_api(loop_)->defer_enable(grow_, 1); }
+
+  static void OnGrow(pa_mainloop_api* api, pa_defer_event* event, void* data) {
+    api->defer_enable(event, 0);
+    auto* self = static_cast<PaStream*>(data);
+    pa_stream* stream = self->stream_;
+    std::uint32_t from = 0;
+    std::optional<std::uint32_t> to;
+    {
+      const std::lock_guard lock(self->buffering_->mutex);
+      from = self->buffering_->buffering.targetFrames();
+      to = self->buffering_->buffering.AfterUnderflow();
+    }
+    if (!to) return;
+    self->watch_.Restart(*to);
+    const pa_buffer_attr attributes = Attributes(*to);
+    if (pa_operation* operation = pa_stream_set_buffer_attr(stream, &attributes, nullptr, nullptr);
+        operation != nullptr) {
+      pa_operation_unref(operation);
+    }
+    // A change not yet taken keeps the figure it started from.
+    std::uint64_t pending = self->latencyChange_.load(std::memory_order_acquire);
+    std::uint64_t next = 0;
+    do {
+      const std::uint64_t start = pending != 0 ? pending >> 32 : from;
+      next = start << 32 | *to;
+    } while (!self->latencyChange_.compare_exchange_weak(pending, next, std::memory_order_acq_rel));
+  }
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  bool timedOut_ = false;  // with the loop's lock
+  bool raised_ = false;    // on the loop's thread
+  // Whether the buffering grows when the machine is late; then the event
+  // that has it grow, and the watch on the server's requests, both of the
+  // loop's thread.
+  bool adapts_ = false;
+  pa_defer_event* grow_ = nullptr;
+  NearMissWatch watch_;
+  std::shared_ptr<RunBuffering> buffering_;
+  std::atomic<bool> lost_{false};
+  mutable std::mutex reasonMutex_;
+  std::string lossReason_;
+  // A change of buffering not yet told: the target it started from in the
+  // upper half, the new one in the lower; zero when there is none.
+  std::atomic<std::uint64_t> latencyChange_{0};
+};
+
+class PaOutput final : public AudioOutput {
+ public:
+  explicit PaOutput(const OutputLatency& latency)
+      : buffering_(std::make_shared<RunBuffering>(latency)) {}
+
+  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
+    std::shared_ptr<PaStream> stream;
+    if (Status status = PaStream::Open(buffering_, stream); !status) return status;
+    device = MakeMixingDevice(std::move(stream));
+    return Status::Ok();
+  }
+
+ private:
+  std::shared_ptr<RunBuffering> buffering_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency) {
+  return std::make_unique<PaOutput>(latency);
+}
+
+}  // namespace vorix
