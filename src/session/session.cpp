@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "audio/voice_mix.h"
 #include "session/note_commands.h"
@@ -14,6 +15,15 @@ namespace {
 
 Status Failed(const std::string& what, const Status& status) {
   return Status::Error(what + ": " + status.message());
+}
+
+// Why no output opened, without the outputs' own opening words, which the
+// notice says already.
+std::string WhyNoOutput(const Status& why) {
+  constexpr std::string_view kOpening = "cannot open the sound output: ";
+  std::string text = why.message();
+  if (text.starts_with(kOpening)) text.erase(0, kOpening.size());
+  return text;
 }
 
 constexpr const char* kNoteFailed = "The note could not be played";
@@ -244,7 +254,7 @@ void Session::TellAboutSoundOutput() {
   toldSoundOff_ = true;
   const Status why = device_.Connection();
   ShowSoundNotice(SoundNotice::NoOutput, NoticeKind::Information, "No sound output",
-                  "No sound output could be opened" + (why ? "" : " (" + why.message() + ")") +
+                  "No sound output could be opened" + (why ? "" : " (" + WhyNoOutput(why) + ")") +
                       ", so notes cannot be heard. They are still made, and Save .Wav still "
                       "saves them; the first note after a sound output appears is heard.");
 }
