@@ -92,7 +92,6 @@ class PaStream final : public MixingStream {
     pa_threaded_mainloop_free(loop_);
   }
 
-
   Status Connection() const override {
     if (!lost_.load(std::memory_order_acquire)) return Status::Ok();
     const std::lock_guard lock(reasonMutex_);
