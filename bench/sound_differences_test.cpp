@@ -27,7 +27,7 @@ constexpr std::size_t kLead = 3;
 std::vector<std::int16_t> Note() {
   std::vector<std::int16_t> note(kNoteFrames);
   for (std::size_t i = kLead; i < kNoteFrames; ++i) {
-    const double t = static_cast<double>(i);
+    const auto t = static_cast<double>(i);
     note[i] = static_cast<std::int16_t>(8000 * std::sin(t * 0.0731) + 3000 * std::sin(t * 0.00917) +
                                         static_cast<double>(i % 7));
   }
@@ -97,7 +97,7 @@ TEST(SoundDifferences, EachLossIsNamedByItsFormAndPlace) {
        {{DifferenceForm::kCutShort, 40000, kNoteFrames - 40000}}},
       {"noise from a frame on",
        [](std::vector<Frame>& h) {
-         for (std::size_t i = static_cast<std::size_t>(At(12000)); i < h.size(); ++i) {
+         for (auto i = static_cast<std::size_t>(At(12000)); i < h.size(); ++i) {
            h[i] = {static_cast<std::int16_t>(i * 7919 % 3001), static_cast<std::int16_t>(i % 5)};
          }
        },
