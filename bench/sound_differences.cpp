@@ -1,6 +1,7 @@
 #include "sound_differences.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace sound_timing {
 namespace {
@@ -13,6 +14,22 @@ constexpr std::size_t kWindow = 128;
 constexpr std::size_t kMaxShift = 8192;
 // The largest power of two a frame is shown as a multiple of.
 constexpr std::size_t kLargestMultiple = 4096;
+
+// How each form is told, around its number of frames.
+struct Wording {
+  DifferenceForm form;
+  const char* before;
+  const char* after;
+};
+constexpr Wording kWordings[] = {
+    {DifferenceForm::kSilenceInserted, "", " frames of silence inserted"},
+    {DifferenceForm::kInserted, "", " frames inserted that are not in the note"},
+    {DifferenceForm::kSkipped, "", " frames skipped"},
+    {DifferenceForm::kSilenced, "", " frames silenced in place"},
+    {DifferenceForm::kChanged, "", " frames changed in place"},
+    {DifferenceForm::kLost, "nothing agrees from here on (", " frames heard)"},
+    {DifferenceForm::kCutShort, "the recording ends, ", " frames of the note unheard"},
+};
 
 bool Silent(const Frame& frame) {
   return frame.left == 0 && frame.right == 0;
@@ -126,24 +143,9 @@ std::string Describe(const Difference& difference) {
     where += " (" + std::to_string(difference.noteFrame / multiple) + " x " +
              std::to_string(multiple) + ")";
   }
-  const std::string frames = std::to_string(difference.frames) + " frames";
-  switch (difference.form) {
-    case DifferenceForm::kSilenceInserted:
-      return where + ": " + frames + " of silence inserted";
-    case DifferenceForm::kInserted:
-      return where + ": " + frames + " inserted that are not in the note";
-    case DifferenceForm::kSkipped:
-      return where + ": " + frames + " skipped";
-    case DifferenceForm::kSilenced:
-      return where + ": " + frames + " silenced in place";
-    case DifferenceForm::kChanged:
-      return where + ": " + frames + " changed in place";
-    case DifferenceForm::kLost:
-      return where + ": nothing agrees from here on (" + frames + " heard)";
-    case DifferenceForm::kCutShort:
-      return where + ": the recording ends, " + frames + " of the note unheard";
-  }
-  return where;
+  const auto wording = std::find_if(std::begin(kWordings), std::end(kWordings),
+                                    [&](const Wording& w) { return w.form == difference.form; });
+  return where + ": " + wording->before + std::to_string(difference.frames) + wording->after;
 }
 
 }  // namespace sound_timing
