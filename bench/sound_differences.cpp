@@ -22,13 +22,15 @@ struct Wording {
   const char* after;
 };
 constexpr Wording kWordings[] = {
-    {DifferenceForm::kSilenceInserted, "", " frames of silence inserted"},
-    {DifferenceForm::kInserted, "", " frames inserted that are not in the note"},
-    {DifferenceForm::kSkipped, "", " frames skipped"},
-    {DifferenceForm::kSilenced, "", " frames silenced in place"},
-    {DifferenceForm::kChanged, "", " frames changed in place"},
-    {DifferenceForm::kLost, "nothing agrees from here on (", " frames heard)"},
-    {DifferenceForm::kCutShort, "the recording ends, ", " frames of the note unheard"},
+    {DifferenceForm::kSilenceInserted, "", " of silence inserted"},
+    {DifferenceForm::kInserted, "", " inserted that are not in the note"},
+    {DifferenceForm::kSkipped, "", " skipped"},
+    {DifferenceForm::kStartUnheard, "the note's start unheard: the first sound heard is ",
+     " later"},
+    {DifferenceForm::kSilenced, "", " silenced in place"},
+    {DifferenceForm::kChanged, "", " changed in place"},
+    {DifferenceForm::kLost, "nothing agrees from here on (", " heard)"},
+    {DifferenceForm::kCutShort, "the recording ends, ", " of the note unheard"},
 };
 
 bool Silent(const Frame& frame) {
@@ -107,7 +109,12 @@ std::vector<Difference> FindDifferences(const std::vector<Frame>& heard,
         heardAt += shift;
       } else if (alignment.Agree(heardAt, savedAt + shift)) {
         backUp(0, shift);
-        differences.push_back({DifferenceForm::kSkipped, savedAt, shift});
+        // Before anything agreed, the recording is only aligned on the
+        // first sound it heard: the note's first frames were silenced or
+        // never played, which one cannot be told.
+        differences.push_back(
+            {heardAt == 0 ? DifferenceForm::kStartUnheard : DifferenceForm::kSkipped, savedAt,
+             shift});
         savedAt += shift;
       } else if (alignment.Agree(heardAt + shift, savedAt + shift)) {
         const bool silent = alignment.SilentRun(heardAt, shift);
@@ -145,7 +152,8 @@ std::string Describe(const Difference& difference) {
   }
   const auto wording = std::find_if(std::begin(kWordings), std::end(kWordings),
                                     [&](const Wording& w) { return w.form == difference.form; });
-  return where + ": " + wording->before + std::to_string(difference.frames) + wording->after;
+  return where + ": " + wording->before + std::to_string(difference.frames) +
+         (difference.frames == 1 ? " frame" : " frames") + wording->after;
 }
 
 }  // namespace sound_timing

@@ -22,6 +22,7 @@ enum class DifferenceForm {
   kSilenceInserted,  // frames of silence that are not in the note
   kInserted,         // frames that are not in the note, not silent
   kSkipped,          // frames of the note that were never heard
+  kStartUnheard,     // the note's first frames, silenced or never heard
   kSilenced,         // frames heard as silence in their place
   kChanged,          // frames heard changed in their place
   kLost,             // from here on nothing matches within the search

@@ -66,6 +66,11 @@ TEST(SoundDifferences, EachLossIsNamedByItsFormAndPlace) {
       {"a period skipped",
        [](std::vector<Frame>& h) { h.erase(h.begin() + At(5120), h.begin() + At(5376)); },
        {{DifferenceForm::kSkipped, 5120, 256}}},
+      // The recording is aligned on its first sound, so frames silenced at
+      // the start look like frames skipped; they are told as the start.
+      {"the note's start silenced",
+       [](std::vector<Frame>& h) { h.erase(h.begin(), h.begin() + At(kLead + 2)); },
+       {{DifferenceForm::kStartUnheard, kLead, 2}}},
       {"frames silenced in place",
        [](std::vector<Frame>& h) {
          std::fill(h.begin() + At(3000), h.begin() + At(3100), Frame{0, 0});
@@ -121,6 +126,7 @@ TEST(SoundDifferences, DescribesTheFrameAsAMultipleOfAPowerOfTwo) {
   EXPECT_EQ(Describe({DifferenceForm::kSilenceInserted, 11520, 256}),
             "frame 11520 (45 x 256): 256 frames of silence inserted");
   EXPECT_EQ(Describe({DifferenceForm::kSkipped, 3001, 128}), "frame 3001: 128 frames skipped");
+  EXPECT_EQ(Describe({DifferenceForm::kSilenced, 3, 1}), "frame 3: 1 frame silenced in place");
 }
 
 }  // namespace
