@@ -28,6 +28,7 @@ constexpr Wording kWordings[] = {
     {DifferenceForm::kStartUnheard, "the note's start unheard: the first sound heard is ",
      " later"},
     {DifferenceForm::kSilenced, "", " silenced in place"},
+    {DifferenceForm::kSilenceReplacing, "", " of silence in place of "},
     {DifferenceForm::kChanged, "", " changed in place"},
     {DifferenceForm::kLost, "nothing agrees from here on (", " heard)"},
     {DifferenceForm::kCutShort, "the recording ends, ", " of the note unheard"},
@@ -59,6 +60,13 @@ class Alignment {
       if (!Same(heardAt + i, savedAt + i)) return false;
     }
     return true;
+  }
+
+  // How many silent frames the recording has from `heardAt` on.
+  std::size_t SilenceFrom(std::size_t heardAt) const {
+    const auto first = heard_.begin() + static_cast<std::ptrdiff_t>(heardAt);
+    return static_cast<std::size_t>(
+        std::find_if(first, heard_.end(), [](const Frame& f) { return !Silent(f); }) - first);
   }
 
   bool SilentRun(std::size_t heardAt, std::size_t count) const {
@@ -127,6 +135,19 @@ std::vector<Difference> FindDifferences(const std::vector<Frame>& heard,
       }
     }
     if (!found) {
+      // Silence where the note went on for a different length: the output
+      // had nothing for a while, then went on at another frame of the note.
+      const std::size_t silence = alignment.SilenceFrom(heardAt);
+      for (std::size_t shift = 0; silence > 0 && shift <= kMaxShift && !found; ++shift) {
+        if (alignment.Agree(heardAt + silence, savedAt + shift)) {
+          differences.push_back({DifferenceForm::kSilenceReplacing, savedAt, silence, shift});
+          heardAt += silence;
+          savedAt += shift;
+          found = true;
+        }
+      }
+    }
+    if (!found) {
       differences.push_back({DifferenceForm::kLost, savedAt, heard.size() - heardAt});
       break;
     }
@@ -152,8 +173,12 @@ std::string Describe(const Difference& difference) {
   }
   const auto wording = std::find_if(std::begin(kWordings), std::end(kWordings),
                                     [&](const Wording& w) { return w.form == difference.form; });
-  return where + ": " + wording->before + std::to_string(difference.frames) +
-         (difference.frames == 1 ? " frame" : " frames") + wording->after;
+  const auto count = [](std::size_t frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  };
+  std::string told = where + ": " + wording->before + count(difference.frames) + wording->after;
+  if (difference.form == DifferenceForm::kSilenceReplacing) told += count(difference.replaced);
+  return told;
 }
 
 }  // namespace sound_timing

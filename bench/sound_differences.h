@@ -19,20 +19,22 @@ struct Frame {
 };
 
 enum class DifferenceForm {
-  kSilenceInserted,  // frames of silence that are not in the note
-  kInserted,         // frames that are not in the note, not silent
-  kSkipped,          // frames of the note that were never heard
-  kStartUnheard,     // the note's first frames, silenced or never heard
-  kSilenced,         // frames heard as silence in their place
-  kChanged,          // frames heard changed in their place
-  kLost,             // from here on nothing matches within the search
-  kCutShort,         // the recording ends before the note does
+  kSilenceInserted,   // frames of silence that are not in the note
+  kInserted,          // frames that are not in the note, not silent
+  kSkipped,           // frames of the note that were never heard
+  kStartUnheard,      // the note's first frames, silenced or never heard
+  kSilenced,          // frames heard as silence in their place
+  kSilenceReplacing,  // silence heard in place of a different number of frames
+  kChanged,           // frames heard changed in their place
+  kLost,              // from here on nothing matches within the search
+  kCutShort,          // the recording ends before the note does
 };
 
 struct Difference {
   DifferenceForm form;
-  std::size_t noteFrame;  // where in the note, counted in the saved frames
-  std::size_t frames;     // how many frames the form covers
+  std::size_t noteFrame;     // where in the note, counted in the saved frames
+  std::size_t frames;        // how many frames the form covers
+  std::size_t replaced = 0;  // for silence replacing frames: how many of the note's
 
   bool operator==(const Difference&) const = default;
 };

@@ -76,6 +76,12 @@ TEST(SoundDifferences, EachLossIsNamedByItsFormAndPlace) {
          std::fill(h.begin() + At(3000), h.begin() + At(3100), Frame{0, 0});
        },
        {{DifferenceForm::kSilenced, 3000, 100}}},
+      {"silence in place of fewer frames",
+       [](std::vector<Frame>& h) {
+         h.erase(h.begin() + At(1935), h.begin() + At(2014));
+         h.insert(h.begin() + At(1935), 230, Frame{0, 0});
+       },
+       {{DifferenceForm::kSilenceReplacing, 1935, 230, 79}}},
       {"frames that are not silence put in",
        [](std::vector<Frame>& h) {
          h.insert(h.begin() + At(9000), 128, Frame{5, 5});
@@ -127,6 +133,8 @@ TEST(SoundDifferences, DescribesTheFrameAsAMultipleOfAPowerOfTwo) {
             "frame 11520 (45 x 256): 256 frames of silence inserted");
   EXPECT_EQ(Describe({DifferenceForm::kSkipped, 3001, 128}), "frame 3001: 128 frames skipped");
   EXPECT_EQ(Describe({DifferenceForm::kSilenced, 3, 1}), "frame 3: 1 frame silenced in place");
+  EXPECT_EQ(Describe({DifferenceForm::kSilenceReplacing, 1935, 230, 79}),
+            "frame 1935: 230 frames of silence in place of 79 frames");
 }
 
 }  // namespace
