@@ -17,7 +17,11 @@
 //       The notes heard, in order, against the osc1.wav..osc3.wav files saved
 //       for them (their saturating sum, as the sound output plays them): every
 //       frame of each second, both channels, and silence up to the next note.
-//       Exit status 1 on the first difference, a note missing or one too many.
+//       Prints one line for the notes, then one line for each difference, by
+//       its form: silence inserted, frames skipped, silenced or changed in
+//       place, with the note and the frame of it where it starts (see
+//       sound_differences.h). Exit status 1 on any difference, a note missing
+//       or one too many.
 //
 // The clock is CLOCK_MONOTONIC in nanoseconds, shared by every process on
 // the machine.
@@ -42,6 +46,8 @@
 #include <thread>
 #include <vector>
 
+#include "sound_differences.h"
+
 extern char** environ;
 
 namespace {
@@ -54,10 +60,11 @@ constexpr std::size_t kVoiceFrames = kRate;  // every note plays one second
 // are shorter, and a note is followed by the rest of its second anyway.
 constexpr std::size_t kSilenceBeforeNote = kRate / 20;
 
-struct Frame {
-  std::int16_t left;
-  std::int16_t right;
-};
+using sound_timing::Frame;
+
+// Differences listed for one note; a recording out of step for good would
+// list many more.
+constexpr std::size_t kDifferencesPerNote = 10;
 
 std::int64_t Now() {
   timespec now{};
@@ -255,10 +262,11 @@ int Compare(const fs::path& recordingFile, const std::vector<fs::path>& folders)
   const std::vector<Frame> frames = ReadFrames(recordingFile);
   const std::vector<std::size_t> starts = NoteStarts(frames);
   if (starts.size() != folders.size()) {
-    std::cerr << "sound_timing: " << starts.size() << " notes heard, " << folders.size()
-              << " played\n";
+    std::cout << starts.size() << " notes heard, " << folders.size() << " played\n";
     return 1;
   }
+  std::vector<std::string> lines;
+  std::size_t damaged = 0;
   for (std::size_t n = 0; n < folders.size(); ++n) {
     const std::optional<std::vector<std::int16_t>> note = ExpectedNote(folders[n]);
     if (!note) return 1;
@@ -270,23 +278,26 @@ int Compare(const fs::path& recordingFile, const std::vector<fs::path>& folders)
     // The recording is aligned on the note's first sound.
     const std::size_t lead = static_cast<std::size_t>(first - note->begin());
     const std::size_t end = n + 1 < starts.size() ? starts[n + 1] : frames.size();
-    if (starts[n] + kVoiceFrames - lead > end) {
-      std::cerr << "sound_timing: note " << n + 1 << " is cut short: " << end - starts[n] + lead
-                << " of " << kVoiceFrames << " frames\n";
-      return 1;
+    const std::vector<Frame> heard(frames.begin() + static_cast<std::ptrdiff_t>(starts[n]),
+                                   frames.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::vector<sound_timing::Difference> differences =
+        sound_timing::FindDifferences(heard, *note, lead, kDifferencesPerNote);
+    if (!differences.empty()) ++damaged;
+    for (const sound_timing::Difference& difference : differences) {
+      lines.push_back("  note " + std::to_string(n + 1) + ", " +
+                      sound_timing::Describe(difference));
     }
-    for (std::size_t i = starts[n]; i < end; ++i) {
-      const std::size_t at = i - starts[n] + lead;
-      const int want = at < kVoiceFrames ? (*note)[at] : 0;
-      if (frames[i].left != want || frames[i].right != want) {
-        std::cerr << "sound_timing: note " << n + 1 << ", frame " << at << ": heard "
-                  << frames[i].left << "/" << frames[i].right << ", saved " << want << '\n';
-        return 1;
-      }
+    if (differences.size() == kDifferencesPerNote) {
+      lines.push_back("  note " + std::to_string(n + 1) + ": further differences not listed");
     }
   }
-  std::cout << folders.size() << " notes heard exactly as saved\n";
-  return 0;
+  if (damaged == 0) {
+    std::cout << folders.size() << " notes heard exactly as saved\n";
+    return 0;
+  }
+  std::cout << damaged << " of " << folders.size() << " notes differ from what was saved\n";
+  for (const std::string& line : lines) std::cout << line << '\n';
+  return 1;
 }
 
 int Usage() {

@@ -15,7 +15,9 @@ rig_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rig_build=${VORIX_BUILD:-$rig_root/build}
 rig_vorix=${VORIX_APP:-$rig_build/src/app/vorix}
 rig_render=${VORIX_RENDER:-$rig_build/src/app/vorix-render}
-rig_timing=$rig_build/bench/sound_timing
+# The judge is no part of the program: VORIX_TIMING takes it from another
+# build, so that other builds of vorix are judged by the same one.
+rig_timing=${VORIX_TIMING:-$rig_build/bench/sound_timing}
 rig_pids=()
 rig_server_pids=()
 rig_dir=
@@ -135,8 +137,12 @@ rig_sink_ready() {
 rig_start_pulseaudio() {
   local socket=$rig_dir/run/pulse-native
   export PULSE_SERVER=unix:$socket DBUS_SESSION_BUS_ADDRESS=unix:path=$rig_dir/no-bus
+  # At debug level the log names each stream that ran dry ("Implicit
+  # underrun of") and each recording the server could not hand on ("Failed
+  # to push data into queue"): a few lines a note, and how a loss is put to
+  # its part.
   pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --use-pid-file=no \
-    --log-target=stderr \
+    --log-target=stderr --log-level=debug \
     "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2" \
     "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
     "--load=module-always-sink" >>"$rig_dir/pulseaudio.log" 2>&1 &
@@ -198,17 +204,25 @@ rig_start_server() {  # pulseaudio | pipewire
   esac
 }
 
+# The recorder runs at a real-time priority where the system allows it, as
+# the sound servers' and vorix's own threads do, so that a busy machine does
+# not make it late and its lateness is not taken for vorix's. It stays below
+# PipeWire's graph threads (88).
+rig_realtime=()
+chrt -f 80 true 2>/dev/null && rig_realtime=(chrt -f 80)
+
 # Records the null sink's monitor in small pieces, each stamped on arrival,
 # and waits until the recording runs.
 rig_start_recording() {  # NAME
   local name=$1
   rm -f "$rig_dir/monitor.fifo"
   mkfifo "$rig_dir/monitor.fifo"
-  "$rig_timing" record "$rig_dir/$name.raw" "$rig_dir/$name.stamps" <"$rig_dir/monitor.fifo" &
+  "${rig_realtime[@]}" "$rig_timing" record "$rig_dir/$name.raw" "$rig_dir/$name.stamps" \
+    <"$rig_dir/monitor.fifo" &
   rig_pids+=($!)
   rig_recorder=$!
-  parec --latency-msec="$rig_record_latency_ms" -d null.monitor --format=s16le --rate=44100 --channels=2 --raw \
-    >"$rig_dir/monitor.fifo" 2>"$rig_dir/parec.log" &
+  "${rig_realtime[@]}" parec --latency-msec="$rig_record_latency_ms" -d null.monitor --format=s16le \
+    --rate=44100 --channels=2 --raw >"$rig_dir/monitor.fifo" 2>"$rig_dir/parec.log" &
   rig_pids+=($!)
   rig_parec=$!
   rig_wait_for 200 test -s "$rig_dir/$name.raw" || rig_fail "nothing is recorded from null.monitor"
