@@ -50,7 +50,10 @@ inline void CheckTheNoteIsHeardOn(SinkRecording& recording, SoundDevice& device,
   EXPECT_TRUE(recording.Heard(MixVoices(device, patch), 0));
   device.WatchOutput();
   EXPECT_TRUE(device.Connection()) << device.Connection().message();
-  EXPECT_TRUE(device.TakeOutputChanges().empty());
+  for (const OutputChange& change : device.TakeOutputChanges()) {
+    ADD_FAILURE() << "told a change of kind " << static_cast<int>(change.kind) << ": "
+                  << change.reason;
+  }
 }
 
 // The desktop's default output changes while the stream plays: the next note
