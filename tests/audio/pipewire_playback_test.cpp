@@ -25,8 +25,10 @@
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
+#include "default_sink_checks.h"
 #include "lost_server_check.h"
 #include "openal_silenced.h"
+#include "pactl_commands.h"
 #include "private_pipewire_server.h"
 #include "saturating_note.h"
 #include "server_limits.h"
@@ -60,10 +62,11 @@ class PipeWirePlaybackTest : public ::testing::Test {
   // the logs are shown once every process has written its last words.
   void TearDown() override {
     recording_.Stop();
+    second_.Stop();
     server_.Stop();
     if (!HasFailure()) return;
     std::vector<fs::path> logs = server_.Logs();
-    logs.push_back(recording_.log());
+    for (const fs::path& log : {recording_.log(), second_.log(), pactl_.log()}) logs.push_back(log);
     for (const fs::path& log : logs) {
       std::cerr << "----- " << log.filename().string() << " -----\n" << LogTail(log) << '\n';
     }
@@ -80,6 +83,8 @@ class PipeWirePlaybackTest : public ::testing::Test {
   TempFolder folder;
   PrivatePipeWireServer server_{folder.path()};
   SinkRecording recording_{folder.path()};
+  SinkRecording second_{folder.path(), "null2"};
+  PactlCommands pactl_{folder.path()};
 };
 
 class PipeWireVoicesTest : public PipeWirePlaybackTest,
@@ -130,6 +135,16 @@ TEST_F(PipeWirePlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackI
                    const Patch& patch) { return recording_.Heard(MixVoices(device, patch), 0); },
       .makeOutput = nullptr,
   });
+}
+
+// The session manager links a stream that names no sink to the default one,
+// and moves it when the default changes or its sink goes.
+TEST_F(PipeWirePlaybackTest, AfterTheDefaultSinkChangesTheNextNotePlaysOnTheNewOne) {
+  CheckTheNextNotePlaysOnANewDefault({pactl_, recording_, second_, OutputLatency{}});
+}
+
+TEST_F(PipeWirePlaybackTest, WhenItsSinkIsRemovedTheStreamMovesToTheNewDefault) {
+  CheckARemovedSinksStreamMovesToTheNewDefault({pactl_, recording_, second_, OutputLatency{}});
 }
 
 // Where PipeWire runs without a sink (for screens and cameras only, beside a

@@ -20,8 +20,10 @@
 #include "audio/sound_device.h"
 #include "audio/voice_mix.h"
 #include "child_process.h"
+#include "default_sink_checks.h"
 #include "lost_server_check.h"
 #include "openal_silenced.h"
+#include "pactl_commands.h"
 #include "private_sound_server.h"
 #include "saturating_note.h"
 #include "server_limits.h"
@@ -64,7 +66,7 @@ class PulseAudioPlaybackTest : public ::testing::Test {
     server_.Stop();
     if (!HasFailure()) return;
     for (const fs::path& log :
-         {server_.serverLog(), server_.queryLog(), recording_.log(), second_.log(), pactlLog()}) {
+         {server_.serverLog(), server_.queryLog(), recording_.log(), second_.log(), pactl_.log()}) {
       std::cerr << "----- " << log.filename().string() << " -----\n" << LogTail(log) << '\n';
     }
   }
@@ -75,43 +77,11 @@ class PulseAudioPlaybackTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  fs::path pactlLog() const { return folder.path() / "pactl-commands.log"; }
-
-  // Runs pactl with the arguments; its output is what it printed.
-  ::testing::AssertionResult Pactl(std::vector<std::string> arguments,
-                                   std::string* output = nullptr) {
-    arguments.insert(arguments.begin(), "pactl");
-    const fs::path log = folder.path() / "pactl-last.log";
-    const bool ran = Succeeds(arguments, log);
-    const std::string printed = testing::ReadBytes(log);
-    std::ofstream(pactlLog(), std::ios::app) << printed;
-    if (output != nullptr) *output = printed;
-    if (!ran) return ::testing::AssertionFailure() << "pactl failed: " << printed;
-    return ::testing::AssertionSuccess();
-  }
-
-  // A second null sink, "null2"; the index of its module.
-  ::testing::AssertionResult LoadSecondSink(std::string& module) {
-    return Pactl({"load-module", "module-null-sink", "sink_name=null2", "format=s16le",
-                  "rate=44100", "channels=2"},
-                 &module);
-  }
-
-  // Opens the program's default output on the device; it must be the
-  // program's own PulseAudio stream, for OpenAL cannot play here.
-  static ::testing::AssertionResult OpenOwnStream(SoundDevice& device) {
-    const Status opened = device.Initialisesound();
-    if (!opened) return ::testing::AssertionFailure() << opened.message();
-    if (device.SoundIsOff() || !device.Connection()) {
-      return ::testing::AssertionFailure() << "no stream: " << device.Connection().message();
-    }
-    return ::testing::AssertionSuccess();
-  }
-
   TempFolder folder;
   PrivateSoundServer server_{folder.path()};
   SinkRecording recording_{folder.path()};
   SinkRecording second_{folder.path(), "null2"};
+  PactlCommands pactl_{folder.path()};
   Sounds sounds_ = [] {
     Sounds sounds;
     sounds.noteLength = 30000;
@@ -161,48 +131,12 @@ TEST_F(PulseAudioPlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBac
   });
 }
 
-// The desktop's default output changes while the stream plays: the next note
-// is heard on the new default, with nothing told and nothing reopened.
 TEST_F(PulseAudioPlaybackTest, AfterTheDefaultSinkChangesTheNextNotePlaysOnTheNewOne) {
-  std::string module;
-  ASSERT_TRUE(LoadSecondSink(module));
-  const auto output = MakeDefaultOutput(kTestLatency);
-  SoundDevice device(*output);
-  ASSERT_TRUE(OpenOwnStream(device));
-
-  ASSERT_TRUE(Pactl({"set-default-sink", "null2"}));
-  ASSERT_TRUE(second_.Start());
-  const Patch patch = SaturatingPatch({1, 1, 0});
-  const Status played = Generatesound(patch, sounds_, factors_, device, view_);
-
-  ASSERT_TRUE(played) << played.message();
-  EXPECT_TRUE(second_.Heard(MixVoices(device, patch), 0));
-  device.WatchOutput();
-  EXPECT_TRUE(device.Connection()) << device.Connection().message();
-  EXPECT_TRUE(device.TakeOutputChanges().empty());
+  CheckTheNextNotePlaysOnANewDefault({pactl_, recording_, second_, kTestLatency});
 }
 
-// The sink the stream plays on is removed: the server moves the stream to
-// the default that is left, and the next note is heard there, with nothing
-// told and nothing reopened.
 TEST_F(PulseAudioPlaybackTest, WhenItsSinkIsRemovedTheStreamMovesToTheNewDefault) {
-  std::string module;
-  ASSERT_TRUE(LoadSecondSink(module));
-  ASSERT_TRUE(Pactl({"set-default-sink", "null2"}));
-  const auto output = MakeDefaultOutput(kTestLatency);
-  SoundDevice device(*output);
-  ASSERT_TRUE(OpenOwnStream(device));
-
-  ASSERT_TRUE(Pactl({"unload-module", std::to_string(std::stoi(module))}));
-  ASSERT_TRUE(recording_.Start());
-  const Patch patch = SaturatingPatch({0, 1, 1});
-  const Status played = Generatesound(patch, sounds_, factors_, device, view_);
-
-  ASSERT_TRUE(played) << played.message();
-  EXPECT_TRUE(recording_.Heard(MixVoices(device, patch), 0));
-  device.WatchOutput();
-  EXPECT_TRUE(device.Connection()) << device.Connection().message();
-  EXPECT_TRUE(device.TakeOutputChanges().empty());
+  CheckARemovedSinksStreamMovesToTheNewDefault({pactl_, recording_, second_, kTestLatency});
 }
 
 }  // namespace
