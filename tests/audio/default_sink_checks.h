@@ -51,6 +51,9 @@ inline void CheckTheNoteIsHeardOn(SinkRecording& recording, SoundDevice& device,
   device.WatchOutput();
   EXPECT_TRUE(device.Connection()) << device.Connection().message();
   for (const OutputChange& change : device.TakeOutputChanges()) {
+    // A stream that grows its buffering on a busy machine still follows;
+    // only a loss or a reopen would mean it did not.
+    if (change.kind == OutputChange::Kind::Latency) continue;
     ADD_FAILURE() << "told a change of kind " << static_cast<int>(change.kind) << ": "
                   << change.reason;
   }
