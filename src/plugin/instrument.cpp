@@ -6,16 +6,11 @@
 
 #include "synth/midi_notes.h"
 #include "synth/patch.h"
+#include "synth/sample_math.h"
 #include "synth/tone_model.h"
 
 namespace vorix {
 namespace {
-
-// A sum of voice samples as the sound output plays it: held at the 16-bit
-// limits.
-std::int16_t Saturated(std::int32_t sum) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(sum, -32768, 32767));
-}
 
 // The converter's filter rings on a little after the note's last sample:
 // these frames of the host's rate are played after it.
@@ -80,7 +75,7 @@ void Instrument::RenderNative(float* out, std::int32_t frames) {
       for (std::size_t osc = 0; osc < block.size(); ++osc) {
         if (oscOn_[osc]) sum += voices_[osc][at];
       }
-      out[at] = static_cast<float>(Saturated(sum)) / 32768.0f;
+      out[at] = static_cast<float>(SaturatedSample(sum)) / 32768.0f;
     }
     position_ += noteFrames;
     playing_ = position_ < length;

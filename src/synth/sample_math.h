@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace vorix {
 
@@ -16,6 +18,13 @@ inline std::int16_t ToInt16(double x) {
   if (rounded <= -32768.0) return -32768;
   if (std::isnan(rounded)) return 0;
   return static_cast<std::int16_t>(rounded);
+}
+
+// A sum of voice samples as the output plays it: held at the 16-bit limits.
+// The program's mix and the plug-in's both sum through it.
+inline std::int16_t SaturatedSample(std::int32_t sum) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(
+      sum, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 }  // namespace vorix
