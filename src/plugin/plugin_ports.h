@@ -43,8 +43,13 @@ constexpr int PortMinimum(SettingId id) {
 constexpr int PortMaximum(SettingId id) {
   return IsToggle(id) ? 1 : kSettings[id].maximum;
 }
+// A setting's value as its port holds it: a check box is 0 or 1, grayed
+// sounding as off.
+constexpr int PortValue(SettingId id, int value) {
+  return IsToggle(id) ? (IsOn(value) ? 1 : 0) : value;
+}
 constexpr int PortDefault(SettingId id) {
-  return IsToggle(id) ? (IsOn(StartValue(id)) ? 1 : 0) : StartValue(id);
+  return PortValue(id, StartValue(id));
 }
 
 // The setting's value from what a host gives its port: a toggle is on above

@@ -123,7 +123,7 @@ std::string PresetTtl(std::string_view subject, std::string_view label,
       << "  lv2:port";
   for (std::size_t control = 0; control < kControlSettings.size(); ++control) {
     const SettingId id = kControlSettings[control];
-    const int value = IsToggle(id) ? (IsOn(values[id]) ? 1 : 0) : values[id];
+    const int value = PortValue(id, values[id]);
     out << (control == 0 ? " [\n" : " , [\n") << "    lv2:symbol " << TurtleString(PortSymbol(id))
         << " ;\n"
         << "    pset:value " << value << ".0\n"
