@@ -64,8 +64,6 @@ void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
     line.hide();
     line.clear();
   } else {
-    // The window's title is the last notice's, so that it can be found by it.
-    setWindowTitle(QString::fromStdString(notice.title));
     line.setText(QString::fromStdString(notice.title + ": " + notice.text));
     line.setAccessibleName(QString::fromStdString(notice.title));
     line.show();
@@ -81,6 +79,8 @@ void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
     hide();
     return;
   }
+  // The window is found by its title: that of the shown notice of the last
+  // topic.
   for (const QLabel* each : lines_) {
     if (!each->isHidden()) setWindowTitle(each->accessibleName());
   }
