@@ -112,7 +112,8 @@ class PwStream final : public MixingStream {
 #pragma GCC diagnostic pop
     if (Status status = FindAudioSink(); !status) return status;
 
-    const std::string latency = NodeLatency(period_->frames());
+    askedFrames_ = period_->frames();
+    const std::string latency = NodeLatency(askedFrames_);
     pw_properties* properties =
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
@@ -279,19 +280,25 @@ class PwStream final : public MixingStream {
     return Status::Ok();
   }
 
+  // Every stream of the run shares the period, and a stream on its way out
+  // (its voices not yet replaced) may be the one whose timer took a growth
+  // that the new stream's cycles asked for: each stream asks for the shared
+  // period itself whenever it is not the one it asked for last.
   static void OnGrowthCheck(void* data, std::uint64_t) {
     auto* self = static_cast<PwStream*>(data);
-    const std::optional<int> frames = self->period_->TakeGrowth();
-    if (!frames) return;
-    const std::string latency = NodeLatency(*frames);
-    const std::string quantum = std::to_string(*frames);
+    const std::optional<int> grown = self->period_->TakeGrowth();
+    const int frames = grown.value_or(self->period_->frames());
+    if (frames == self->askedFrames_) return;
+    self->askedFrames_ = frames;
+    const std::string latency = NodeLatency(frames);
+    const std::string quantum = std::to_string(frames);
     const spa_dict_item items[] = {
         {PW_KEY_NODE_LATENCY, latency.c_str()},
         {PW_KEY_NODE_FORCE_QUANTUM, quantum.c_str()},
     };
     const spa_dict properties = SPA_DICT_INIT_ARRAY(items);
     pw_stream_update_properties(self->stream_, &properties);
-    if (*frames >= kPipeWireLargestPeriodFrames) {
+    if (frames >= kPipeWireLargestPeriodFrames) {
       // Nothing more to grow to: the timer rests.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -346,6 +353,7 @@ class PwStream final : public MixingStream {
   bool listed_ = false;
   bool sawAudioSink_ = false;
   spa_source* growthTimer_ = nullptr;
+  int askedFrames_ = 0;  // the period this stream asked for last; loop thread
   std::atomic<spa_io_position*> position_{nullptr};
   CycleWatch cycles_;                       // the real-time thread's own
   std::shared_ptr<AdaptivePeriod> period_;  // the output's, kept over reopening
