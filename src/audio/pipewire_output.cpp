@@ -357,7 +357,7 @@ class PwStream final : public MixingStream {
   std::atomic<spa_io_position*> position_{nullptr};
   CycleWatch cycles_;                       // the real-time thread's own
   std::shared_ptr<AdaptivePeriod> period_;  // the output's, kept over reopening
-  StreamLoss loss_;
+  StreamLoss loss_{"PipeWire: "};
 };
 
 class PwOutput final : public AudioOutput {

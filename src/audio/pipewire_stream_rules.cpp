@@ -28,25 +28,6 @@ std::optional<std::string> StreamStateLoss(pw_stream_state state, const char* er
   return std::nullopt;
 }
 
-void StreamLoss::Lose(std::string reason) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (lost_.load()) return;
-    reason_ = std::move(reason);
-  }
-  lost_.store(true, std::memory_order_release);
-}
-
-std::string StreamLoss::reason() const {
-  const std::lock_guard lock(mutex_);
-  return reason_;
-}
-
-Status StreamLoss::Connection() const {
-  if (!lost()) return Status::Ok();
-  return Status::Error("PipeWire: " + reason());
-}
-
 bool CycleWatch::Missed(std::uint32_t clockId, std::uint64_t position, std::uint64_t duration) {
   const bool fresh = !seen_ || clockId != clockId_ || position < position_ ||
                      position - position_ > std::uint64_t{SampleRate};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "audio/output_latency.h"
+#include "audio/stream_loss.h"
 #include "synth/status.h"
 
 namespace vorix {
@@ -32,24 +33,6 @@ std::optional<std::string> CoreErrorLoss(std::uint32_t id, int result, const cha
 
 // The reason the stream is lost when it changes to this state, or nothing.
 std::optional<std::string> StreamStateLoss(pw_stream_state state, const char* error);
-
-// Why the stream no longer plays: the first reason given is the one kept, as
-// what follows a server that went away says less about it. Lose may be
-// called on any thread; Connection costs next to nothing when nothing was
-// lost.
-class StreamLoss {
- public:
-  void Lose(std::string reason);
-  bool lost() const { return lost_.load(std::memory_order_acquire); }
-  std::string reason() const;
-  // Ok, or the reason with "PipeWire: " before it.
-  Status Connection() const;
-
- private:
-  std::atomic<bool> lost_{false};
-  mutable std::mutex mutex_;
-  std::string reason_;
-};
 
 // Watches the graph's clock as the stream's period starts, on the real-time
 // thread: the clock moves on by one cycle's duration from one cycle to the

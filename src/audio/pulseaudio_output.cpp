@@ -17,6 +17,7 @@
 #include "audio/mixing_device.h"
 #include "audio/pulseaudio_buffering.h"
 #include "audio/pulseaudio_failure.h"
+#include "audio/stream_loss.h"
 #include "audio/voice_mixer.h"
 #include "synth/sample_rate.h"
 
@@ -92,11 +93,7 @@ class PaStream final : public MixingStream {
     pa_threaded_mainloop_free(loop_);
   }
 
-  Status Connection() const override {
-    if (!lost_.load(std::memory_order_acquire)) return Status::Ok();
-    const std::lock_guard lock(reasonMutex_);
-    return Status::Error(lossReason_);
-  }
+  Status Connection() const override { return loss_.Connection(); }
 
   std::string TakeLatencyChange() override {
     const std::uint64_t change = latencyChange_.exchange(0, std::memory_order_acq_rel);
@@ -207,14 +204,7 @@ class PaStream final : public MixingStream {
     pa_threaded_mainloop_signal(self->loop_, 0);
   }
 
-  void Lose(int error) {
-    {
-      const std::lock_guard lock(reasonMutex_);
-      if (lost_.load()) return;
-      lossReason_ = PulseAudioFailureText(error);
-    }
-    lost_.store(true, std::memory_order_release);
-  }
+  void Lose(int error) { loss_.Lose(PulseAudioFailureText(error)); }
 
   static void OnContextState(pa_context* context, void* data) {
     auto* self = static_cast<PaStream*>(data);
@@ -317,9 +307,7 @@ class PaStream final : public MixingStream {
   pa_defer_event* grow_ = nullptr;
   NearMissWatch watch_;
   std::shared_ptr<RunBuffering> buffering_;
-  std::atomic<bool> lost_{false};
-  mutable std::mutex reasonMutex_;
-  std::string lossReason_;
+  StreamLoss loss_;
   // A change of buffering not yet told: the target it started from in the
   // upper half, the new one in the lower; zero when there is none.
   std::atomic<std::uint64_t> latencyChange_{0};

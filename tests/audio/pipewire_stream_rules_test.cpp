@@ -72,7 +72,7 @@ TEST(PipeWireStreamRules, AStreamIsLostWhenItFailsOrIsDisconnected) {
 }
 
 TEST(PipeWireStreamRules, TheFirstReasonForALossIsKept) {
-  StreamLoss loss;
+  StreamLoss loss{"PipeWire: "};
   EXPECT_FALSE(loss.lost());
   EXPECT_TRUE(loss.Connection());
 
