@@ -7,6 +7,7 @@
 #include "audio/pipewire_output.h"
 #include "audio/pulseaudio_output.h"
 #include "audio/silent_output.h"
+#include "audio/voice_buffer.h"
 
 namespace vorix {
 namespace {
@@ -60,7 +61,7 @@ class FirstOpeningOutput final : public AudioOutput {
       : outputs_(std::move(outputs)) {}
 
   Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
-    Status status = Status::Error("cannot open the sound output: there is none to open");
+    Status status = OutputOpenFailure("there is none to open");
     for (const std::unique_ptr<AudioOutput>& output : outputs_) {
       status = output->OpenDefaultDevice(device);
       if (status) break;

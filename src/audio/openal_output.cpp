@@ -45,7 +45,7 @@ std::string AlcErrorText(ALCdevice* device) {
 
 // An open that failed: what happened, with OpenAL's own words as the detail.
 Status OpenFailure(const std::string& what, const std::string& openAlSays) {
-  return Status::Error("cannot open the sound output: " + what + " (OpenAL: " + openAlSays + ")");
+  return OutputOpenFailure(what + " (OpenAL: " + openAlSays + ")");
 }
 
 // The result of the AL calls since the last check, worded after the step.

@@ -233,7 +233,7 @@ class PwStream final : public MixingStream {
   }
 
   static Status OpenFailure(const std::string& why) {
-    return Status::Error("cannot open the sound output: PipeWire: " + why);
+    return OutputOpenFailure("PipeWire: " + why);
   }
   static Status Failed(const char* what, int error) {
     return OpenFailure(std::string(what) + " (" + ErrorText(error) + ")");

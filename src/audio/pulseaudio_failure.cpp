@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "audio/voice_buffer.h"
+
 namespace vorix {
 namespace {
 
@@ -48,7 +50,7 @@ std::string PulseAudioFailureText(int error, std::string_view detail) {
 }
 
 Status PulseAudioOpenFailure(int error, std::string_view detail) {
-  return Status::Error("cannot open the sound output: " + PulseAudioFailureText(error, detail));
+  return OutputOpenFailure(PulseAudioFailureText(error, detail));
 }
 
 }  // namespace vorix

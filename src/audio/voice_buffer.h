@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "synth/sample_rate.h"
 #include "synth/status.h"
@@ -105,7 +106,15 @@ class AudioDevice {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
+  // A failure is OutputOpenFailure's.
   virtual Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) = 0;
 };
+
+// Every output's failure to open, for the reason given: "cannot open the
+// sound output: " and the reason, a failure of the sound output whose reason
+// can be told without those opening words.
+inline Status OutputOpenFailure(std::string_view reason) {
+  return Status::Error(Status::Part::SoundOutput, "cannot open the sound output", reason);
+}
 
 }  // namespace vorix

@@ -2,7 +2,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "audio/voice_mix.h"
 #include "session/note_commands.h"
@@ -13,17 +12,15 @@
 namespace vorix {
 namespace {
 
+// What could not be done, because of the failure.
 Status Failed(const std::string& what, const Status& status) {
-  return Status::Error(what + ": " + status.message());
+  return Status::Error(Status::Part::Other, what, status.message());
 }
 
-// Why no output opened, without the outputs' own opening words, which the
-// notice says already.
-std::string WhyNoOutput(const Status& why) {
-  constexpr std::string_view kOpening = "cannot open the sound output: ";
-  std::string text = why.message();
-  if (text.starts_with(kOpening)) text.erase(0, kOpening.size());
-  return text;
+// A note or the sound output failed, because of the failure: the sound
+// output's status notice tells it.
+Status SoundOutputFailed(const std::string& what, const Status& status) {
+  return Status::Error(Status::Part::SoundOutput, what, status.message());
 }
 
 constexpr const char* kNoteFailed = "The note could not be played";
@@ -69,7 +66,8 @@ Status Session::StartUp() {
   for (int row = 0; row < 3; ++row) {
     controls_->SetControlValue(MultiplySetting(0, row), StartValue(MultiplySetting(0, row)));
   }
-  if (Status status = device_.Initialisesound(); !status) return Failed(kOutputFailed, status);
+  if (Status status = device_.Initialisesound(); !status)
+    return SoundOutputFailed(kOutputFailed, status);
   return Status::Ok();
 }
 
@@ -114,7 +112,7 @@ void Session::PanelLostFocus() {
 Status Session::ShowWhatIsHeard(const Patch& patch, const Status& played) {
   TellOutputChanges();
   view_->ShowHeard(MixVoices(device_, patch));
-  if (!played) return Failed(kNoteFailed, played);
+  if (!played) return SoundOutputFailed(kNoteFailed, played);
   return Status::Ok();
 }
 
@@ -190,8 +188,8 @@ Status Session::ReopenSoundDevice() {
   const Status stopped = device_.StopVoices();
   const Status opened = device_.Initialisesound();
   TellOutputChanges();
-  if (!stopped) return Failed(kOutputFailed, stopped);
-  if (!opened) return Failed(kOutputFailed, opened);
+  if (!stopped) return SoundOutputFailed(kOutputFailed, stopped);
+  if (!opened) return SoundOutputFailed(kOutputFailed, opened);
   return Status::Ok();
 }
 
@@ -203,14 +201,18 @@ bool Session::Exit() {
   return prompter_.Ask({"Exit?", "Quit"}) == Answer::Yes;
 }
 
+void Session::WriteError(const std::string& text) {
+  errors_ << "vorix: " << text << std::endl;
+}
+
 void Session::Notify(NoticeKind kind, const std::string& title, const std::string& text) {
   prompter_.Tell({kind, title, text});
-  errors_ << "vorix: " << text << std::endl;
+  WriteError(text);
 }
 
 void Session::TellStatus(StatusTopic topic, NoticeKind kind, const std::string& title,
                          const std::string& text, bool passing) {
-  if (!text.empty()) errors_ << "vorix: " << text << std::endl;
+  if (!text.empty()) WriteError(text);
   prompter_.ShowStatus(topic, {kind, title, text, passing});
 }
 
@@ -238,9 +240,8 @@ void Session::TellOnce(const Status& status) {
   }
   if (status.message() == lastToldFailure_) return;
   lastToldFailure_ = status.message();
-  const std::string& message = status.message();
-  if (message.starts_with(kNoteFailed) || message.starts_with(kOutputFailed)) {
-    ShowSoundNotice(SoundNotice::Failure, NoticeKind::Warning, "Sound output", message);
+  if (status.part() == Status::Part::SoundOutput) {
+    ShowSoundNotice(SoundNotice::Failure, NoticeKind::Warning, "Sound output", status.message());
   } else {
     Tell("Sound output", status);
   }
@@ -252,9 +253,10 @@ void Session::TellAboutSoundOutput() {
   firstOpenPending_ = device_.Behind() && device_.Answering();
   if (firstOpenPending_ || toldSoundOff_ || !device_.SoundIsOff()) return;
   toldSoundOff_ = true;
+  // The reason alone: the notice says already that no output could be opened.
   const Status why = device_.Connection();
   ShowSoundNotice(SoundNotice::NoOutput, NoticeKind::Information, "No sound output",
-                  "No sound output could be opened" + (why ? "" : " (" + WhyNoOutput(why) + ")") +
+                  "No sound output could be opened" + (why ? "" : " (" + why.reason() + ")") +
                       ", so notes cannot be heard. They are still made, and Save .Wav still "
                       "saves them; the first note after a sound output appears is heard.");
 }
@@ -268,7 +270,7 @@ void Session::WatchSoundOutput() {
 void Session::TellOutputChanges() {
   for (const OutputChange& change : device_.TakeOutputChanges()) {
     if (change.kind == OutputChange::Kind::Latency) {
-      errors_ << "vorix: " << change.reason << std::endl;
+      WriteError(change.reason);
       continue;
     }
     const bool lost = change.kind == OutputChange::Kind::Lost;

@@ -118,7 +118,8 @@ class Session {
   // stream. Tell does so under the command's name every time, in a message.
   // TellOnce is for the notes and the sound device: a failure that repeats
   // the last one told is not told again until a note succeeds; one of the
-  // sound output or of playing a note is the sound output's status notice,
+  // sound output (Status::Part::SoundOutput, as the commands make a failure
+  // of a note or of opening the device) is the sound output's status notice,
   // which the next note that succeeds takes away.
   void Tell(const std::string& command, const Status& status);
   void TellOnce(const Status& status);
@@ -160,6 +161,8 @@ class Session {
   // device opened again even when stopping failed (that is how the sound
   // comes back after the output was lost), and the first failure returned.
   Status ReopenSoundDevice();
+  // One line of the error stream: "vorix: " and the text.
+  void WriteError(const std::string& text);
   // A notice in the window, and the same text on the error stream.
   void Notify(NoticeKind kind, const std::string& title, const std::string& text);
   // Asks for a file until the user picks one that is new or may be
