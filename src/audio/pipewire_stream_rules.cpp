@@ -89,14 +89,15 @@ std::optional<int> AdaptivePeriod::TakeGrowth() {
   }
   const int next = NextPeriodFrames(frames);
   frames_.store(next, std::memory_order_relaxed);
-  changedTo_.store(next, std::memory_order_release);
+  change_.Note(static_cast<std::uint32_t>(frames), static_cast<std::uint32_t>(next));
   return next;
 }
 
 std::string AdaptivePeriod::TakeChange() {
-  const int frames = changedTo_.exchange(0, std::memory_order_acq_rel);
-  if (frames == 0) return {};
-  return "the sound output was late for a period; it now buffers " + PeriodText(frames);
+  const std::optional<PendingLatencyChange::Change> change = change_.Take();
+  if (!change) return {};
+  return "the sound output was late for a period; it now buffers " +
+         PeriodText(static_cast<int>(change->toFrames));
 }
 
 }  // namespace vorix

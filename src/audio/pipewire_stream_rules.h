@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/latency_change.h"
 #include "audio/output_latency.h"
 #include "audio/stream_loss.h"
 #include "synth/status.h"
@@ -108,7 +109,7 @@ class AdaptivePeriod {
   std::atomic<int> frames_;  // changed on the connection's thread only
   bool adapts_;
   std::atomic<std::uint64_t> lateCycleFrames_{0};  // the longest late cycle
-  std::atomic<int> changedTo_{0};                  // not yet told
+  PendingLatencyChange change_;                    // not yet told
 };
 
 }  // namespace vorix
