@@ -58,10 +58,6 @@ int NextPeriodFrames(int frames) {
   return std::min(2 * frames, kPipeWireLargestPeriodFrames);
 }
 
-int PeriodFramesFor(double milliseconds) {
-  return static_cast<int>(std::nearbyint(milliseconds * SampleRate / 1000.0));
-}
-
 std::string PeriodText(int frames) {
   const auto tenths = static_cast<long>(std::nearbyint(frames * 10000.0 / SampleRate));
   return std::to_string(frames) + " frames (" + std::to_string(tenths / 10) + "." +
@@ -69,7 +65,7 @@ std::string PeriodText(int frames) {
 }
 
 AdaptivePeriod::AdaptivePeriod(const OutputLatency& latency)
-    : frames_(latency.milliseconds ? PeriodFramesFor(*latency.milliseconds)
+    : frames_(latency.milliseconds ? static_cast<int>(NamedLatencyFrames(*latency.milliseconds))
                                    : kPipeWirePeriodFrames),
       adapts_(!latency.milliseconds) {}
 

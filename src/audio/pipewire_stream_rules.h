@@ -66,10 +66,6 @@ class CycleWatch {
 // kPipeWireLargestPeriodFrames.
 int NextPeriodFrames(int frames);
 
-// The period for a latency a player names: the nearest whole number of
-// frames.
-int PeriodFramesFor(double milliseconds);
-
 // "512 frames (11.6 ms)".
 std::string PeriodText(int frames);
 

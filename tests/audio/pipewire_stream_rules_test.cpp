@@ -168,13 +168,6 @@ TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
   EXPECT_EQ(NextPeriodFrames(1024), 2048);
   EXPECT_EQ(NextPeriodFrames(2048), 2048);
 
-  // The nearest whole frame at 44,100 a second.
-  EXPECT_EQ(PeriodFramesFor(2), 88);       // 88.2
-  EXPECT_EQ(PeriodFramesFor(5.8), 256);    // 255.78
-  EXPECT_EQ(PeriodFramesFor(11.6), 512);   // 511.56
-  EXPECT_EQ(PeriodFramesFor(10.01), 441);  // 441.44
-  EXPECT_EQ(PeriodFramesFor(200), 8820);
-
   EXPECT_EQ(PeriodText(256), "256 frames (5.8 ms)");
   EXPECT_EQ(PeriodText(512), "512 frames (11.6 ms)");
   EXPECT_EQ(PeriodText(2048), "2048 frames (46.4 ms)");
