@@ -112,8 +112,8 @@ class PwStream final : public MixingStream {
 #pragma GCC diagnostic pop
     if (Status status = FindAudioSink(); !status) return status;
 
-    askedFrames_ = period_->frames();
-    const std::string latency = NodeLatency(askedFrames_);
+    asked_ = AskedPeriod(period_->frames());
+    const std::string latency = NodeLatency(asked_.frames());
     pw_properties* properties =
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
@@ -280,16 +280,13 @@ class PwStream final : public MixingStream {
     return Status::Ok();
   }
 
-  // Every stream of the run shares the period, and a stream on its way out
-  // (its voices not yet replaced) may be the one whose timer took a growth
-  // that the new stream's cycles asked for: each stream asks for the shared
-  // period itself whenever it is not the one it asked for last.
+  // The run's period, asked for whenever this stream has not asked for it
+  // yet, whichever stream's check took it (AskedPeriod says why).
   static void OnGrowthCheck(void* data, std::uint64_t) {
     auto* self = static_cast<PwStream*>(data);
-    const std::optional<int> grown = self->period_->TakeGrowth();
-    const int frames = grown.value_or(self->period_->frames());
-    if (frames == self->askedFrames_) return;
-    self->askedFrames_ = frames;
+    const std::optional<int> asking = self->asked_.Check(*self->period_);
+    if (!asking) return;
+    const int frames = *asking;
     const std::string latency = NodeLatency(frames);
     const std::string quantum = std::to_string(frames);
     const spa_dict_item items[] = {
@@ -353,7 +350,7 @@ class PwStream final : public MixingStream {
   bool listed_ = false;
   bool sawAudioSink_ = false;
   spa_source* growthTimer_ = nullptr;
-  int askedFrames_ = 0;  // the period this stream asked for last; loop thread
+  AskedPeriod asked_;  // of this stream, on the connection's thread
   std::atomic<spa_io_position*> position_{nullptr};
   CycleWatch cycles_;                       // the real-time thread's own
   std::shared_ptr<AdaptivePeriod> period_;  // the output's, kept over reopening

@@ -108,4 +108,22 @@ class AdaptivePeriod {
   PendingLatencyChange change_;                    // not yet told
 };
 
+// The period one stream of the run asked the server for last. Every stream
+// of the run shares the AdaptivePeriod, and a stream on its way out (its
+// voices not yet replaced) may be the one whose check took a growth that the
+// new stream's cycles asked for; so each stream asks for the shared period
+// itself whenever it is not the one it asked for last.
+class AskedPeriod {
+ public:
+  explicit AskedPeriod(int frames = 0) : frames_(frames) {}
+  int frames() const { return frames_; }
+
+  // The stream's check, on its connection's thread: the period to ask the
+  // server for now, or nothing when the stream asked for it already.
+  std::optional<int> Check(AdaptivePeriod& period);
+
+ private:
+  int frames_;
+};
+
 }  // namespace vorix

@@ -212,6 +212,34 @@ TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsTold
   EXPECT_EQ(period.TakeChange(), "");
 }
 
+// The sound device opens a new stream when the old one is lost, and lets go
+// of the old one only when its voices are replaced, so for a while both
+// streams' checks run on the one period of the run. A late cycle of the new
+// stream may be taken by the old stream's check, which asks its own server
+// for the longer period; the new stream must still ask for it.
+TEST(PipeWireStreamRules, EachStreamAsksForTheRunsPeriodWhicheverStreamsCheckTookIt) {
+  AdaptivePeriod period(OutputLatency{});
+  AskedPeriod oldStream(period.frames());
+  AskedPeriod newStream(period.frames());
+  EXPECT_EQ(oldStream.Check(period), std::nullopt);  // nothing late
+  EXPECT_EQ(newStream.Check(period), std::nullopt);
+
+  period.NoteLateCycle(256);  // on the new stream
+  EXPECT_EQ(oldStream.Check(period), 512);
+  EXPECT_EQ(newStream.Check(period), 512);
+  EXPECT_EQ(newStream.Check(period), std::nullopt) << "asked for already";
+  EXPECT_EQ(oldStream.Check(period), std::nullopt) << "asked for already";
+
+  // A growth the new stream's check takes itself.
+  period.NoteLateCycle(512);
+  EXPECT_EQ(newStream.Check(period), 1024);
+  EXPECT_EQ(newStream.frames(), 1024);
+
+  // A stream opened now asks for the period at its start.
+  const AskedPeriod nextStream(period.frames());
+  EXPECT_EQ(nextStream.frames(), 1024);
+}
+
 TEST(PipeWireStreamRules, ANamedLatencyIsKeptAsNamed) {
   AdaptivePeriod period(OutputLatency{.milliseconds = 3.0});
   EXPECT_FALSE(period.adapts());
