@@ -50,7 +50,8 @@ void InitialisePipeWire() {
 // own thread, with its lock held.
 class PwStream final : public MixingStream {
  public:
-  static Status Open(std::shared_ptr<AdaptivePeriod> period, std::shared_ptr<PwStream>& opened) {
+  static Status Open(std::shared_ptr<AdaptivePeriod> period,
+                     std::shared_ptr<MixingStream>& opened) {
     InitialisePipeWire();
     std::shared_ptr<PwStream> stream(new PwStream(std::move(period)));
     if (Status status = stream->Connect(); !status) return status;
@@ -357,27 +358,14 @@ class PwStream final : public MixingStream {
   StreamLoss loss_{"PipeWire: "};
 };
 
-class PwOutput final : public AudioOutput {
- public:
-  explicit PwOutput(const OutputLatency& latency)
-      : period_(std::make_shared<AdaptivePeriod>(latency)) {}
-
-  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
-    std::shared_ptr<PwStream> stream;
-    if (Status status = PwStream::Open(period_, stream); !status) return status;
-    device = MakeMixingDevice(std::move(stream));
-    return Status::Ok();
-  }
-
- private:
-  // The period grown on one stream stays for the next, all through the run.
-  std::shared_ptr<AdaptivePeriod> period_;
-};
-
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakePipeWireOutput(const OutputLatency& latency) {
-  return std::make_unique<PwOutput>(latency);
+  // The period grown on one stream stays for the next, all through the run.
+  return MakeMixingOutput(
+      [period = std::make_shared<AdaptivePeriod>(latency)](std::shared_ptr<MixingStream>& stream) {
+        return PwStream::Open(period, stream);
+      });
 }
 
 }  // namespace vorix

@@ -68,7 +68,8 @@ struct RunBuffering {
 // on the connection's own thread; the write callback only mixes.
 class PaStream final : public MixingStream {
  public:
-  static Status Open(std::shared_ptr<RunBuffering> buffering, std::shared_ptr<PaStream>& opened) {
+  static Status Open(std::shared_ptr<RunBuffering> buffering,
+                     std::shared_ptr<MixingStream>& opened) {
     std::shared_ptr<PaStream> stream(new PaStream(std::move(buffering)));
     if (Status status = stream->Connect(); !status) return status;
     opened = std::move(stream);
@@ -304,26 +305,13 @@ class PaStream final : public MixingStream {
   PendingLatencyChange latencyChange_;  // of the buffering, not yet told
 };
 
-class PaOutput final : public AudioOutput {
- public:
-  explicit PaOutput(const OutputLatency& latency)
-      : buffering_(std::make_shared<RunBuffering>(latency)) {}
-
-  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
-    std::shared_ptr<PaStream> stream;
-    if (Status status = PaStream::Open(buffering_, stream); !status) return status;
-    device = MakeMixingDevice(std::move(stream));
-    return Status::Ok();
-  }
-
- private:
-  std::shared_ptr<RunBuffering> buffering_;
-};
-
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency) {
-  return std::make_unique<PaOutput>(latency);
+  return MakeMixingOutput(
+      [buffering = std::make_shared<RunBuffering>(latency)](std::shared_ptr<MixingStream>& stream) {
+        return PaStream::Open(buffering, stream);
+      });
 }
 
 }  // namespace vorix
