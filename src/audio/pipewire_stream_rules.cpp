@@ -89,18 +89,18 @@ std::optional<int> AdaptivePeriod::TakeGrowth() {
   return next;
 }
 
-std::optional<int> AskedPeriod::Check(AdaptivePeriod& period) {
-  const int frames = period.TakeGrowth().value_or(period.frames());
-  if (frames == frames_) return std::nullopt;
-  frames_ = frames;
-  return frames;
-}
-
 std::string AdaptivePeriod::TakeChange() {
   const std::optional<PendingLatencyChange::Change> change = change_.Take();
   if (!change) return {};
   return "the sound output was late for a period; it now buffers " +
          PeriodText(static_cast<int>(change->toFrames));
+}
+
+std::optional<int> AskedPeriod::Check(AdaptivePeriod& period) {
+  const int frames = period.TakeGrowth().value_or(period.frames());
+  if (frames == frames_) return std::nullopt;
+  frames_ = frames;
+  return frames;
 }
 
 }  // namespace vorix

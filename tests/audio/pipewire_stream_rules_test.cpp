@@ -1,7 +1,7 @@
 // What the PipeWire output decides from what its server tells it, tried
 // without a server: which nodes are outputs, which errors lose the stream
-// and which reason is told, when a cycle was missed and which period
-// follows.
+// and which reason is told, when a cycle was missed, which period follows
+// and which period each stream of the run asks for.
 #include "audio/pipewire_stream_rules.h"
 
 #include <gtest/gtest.h>
