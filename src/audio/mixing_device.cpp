@@ -73,10 +73,29 @@ class MixingDevice final : public AudioDevice {
   std::uint64_t nextVoice_ = 1;
 };
 
+class MixingOutput final : public AudioOutput {
+ public:
+  explicit MixingOutput(MixingStreamOpener open) : open_(std::move(open)) {}
+
+  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
+    std::shared_ptr<MixingStream> stream;
+    if (Status status = open_(stream); !status) return status;
+    device = MakeMixingDevice(std::move(stream));
+    return Status::Ok();
+  }
+
+ private:
+  MixingStreamOpener open_;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> MakeMixingDevice(std::shared_ptr<MixingStream> stream) {
   return std::make_unique<MixingDevice>(std::move(stream));
+}
+
+std::unique_ptr<AudioOutput> MakeMixingOutput(MixingStreamOpener open) {
+  return std::make_unique<MixingOutput>(std::move(open));
 }
 
 }  // namespace vorix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,5 +33,13 @@ class MixingStream {
 // its next playing, not this one; a voice destroyed stops, and leaves room
 // for another. The stream lives as long as the device or any of its voices.
 std::unique_ptr<AudioDevice> MakeMixingDevice(std::shared_ptr<MixingStream> stream);
+
+// Opens a new stream of a sound server, or says why it cannot.
+using MixingStreamOpener = std::function<Status(std::shared_ptr<MixingStream>& stream)>;
+
+// An output whose every device is the mixing device of a stream `open`
+// opens for it. What the streams of one run share, such as the buffering
+// grown on one and kept for the next, is `open`'s.
+std::unique_ptr<AudioOutput> MakeMixingOutput(MixingStreamOpener open);
 
 }  // namespace vorix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace vorix {
@@ -12,5 +13,16 @@ namespace vorix {
 struct OutputLatency {
   std::optional<double> milliseconds;
 };
+
+// The range a named latency is held to, in frames at 44,100 a second: below
+// it a server cannot keep a stream fed at all; above it a key would be heard
+// a second late.
+inline constexpr std::uint32_t kLeastNamedLatencyFrames = 88;
+inline constexpr std::uint32_t kMostNamedLatencyFrames = 44100;
+
+// The frames of a named latency: the nearest whole number (ties to even),
+// held to that range. A latency that is no number, or a negative one, is the
+// least there is.
+std::uint32_t NamedLatencyFrames(double milliseconds);
 
 }  // namespace vorix

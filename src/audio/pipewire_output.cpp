@@ -50,7 +50,8 @@ void InitialisePipeWire() {
 // own thread, with its lock held.
 class PwStream final : public MixingStream {
  public:
-  static Status Open(std::shared_ptr<AdaptivePeriod> period, std::shared_ptr<PwStream>& opened) {
+  static Status Open(std::shared_ptr<AdaptivePeriod> period,
+                     std::shared_ptr<MixingStream>& opened) {
     InitialisePipeWire();
     std::shared_ptr<PwStream> stream(new PwStream(std::move(period)));
     if (Status status = stream->Connect(); !status) return status;
@@ -112,8 +113,8 @@ class PwStream final : public MixingStream {
 #pragma GCC diagnostic pop
     if (Status status = FindAudioSink(); !status) return status;
 
-    askedFrames_ = period_->frames();
-    const std::string latency = NodeLatency(askedFrames_);
+    asked_ = AskedPeriod(period_->frames());
+    const std::string latency = NodeLatency(asked_.frames());
     pw_properties* properties =
         pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                           PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, latency.c_str(),
@@ -280,16 +281,13 @@ class PwStream final : public MixingStream {
     return Status::Ok();
   }
 
-  // Every stream of the run shares the period, and a stream on its way out
-  // (its voices not yet replaced) may be the one whose timer took a growth
-  // that the new stream's cycles asked for: each stream asks for the shared
-  // period itself whenever it is not the one it asked for last.
+  // The run's period, asked for whenever this stream has not asked for it
+  // yet, whichever stream's check took it (AskedPeriod says why).
   static void OnGrowthCheck(void* data, std::uint64_t) {
     auto* self = static_cast<PwStream*>(data);
-    const std::optional<int> grown = self->period_->TakeGrowth();
-    const int frames = grown.value_or(self->period_->frames());
-    if (frames == self->askedFrames_) return;
-    self->askedFrames_ = frames;
+    const std::optional<int> asking = self->asked_.Check(*self->period_);
+    if (!asking) return;
+    const int frames = *asking;
     const std::string latency = NodeLatency(frames);
     const std::string quantum = std::to_string(frames);
     const spa_dict_item items[] = {
@@ -353,34 +351,21 @@ class PwStream final : public MixingStream {
   bool listed_ = false;
   bool sawAudioSink_ = false;
   spa_source* growthTimer_ = nullptr;
-  int askedFrames_ = 0;  // the period this stream asked for last; loop thread
+  AskedPeriod asked_;  // of this stream, on the connection's thread
   std::atomic<spa_io_position*> position_{nullptr};
   CycleWatch cycles_;                       // the real-time thread's own
   std::shared_ptr<AdaptivePeriod> period_;  // the output's, kept over reopening
   StreamLoss loss_{"PipeWire: "};
 };
 
-class PwOutput final : public AudioOutput {
- public:
-  explicit PwOutput(const OutputLatency& latency)
-      : period_(std::make_shared<AdaptivePeriod>(latency)) {}
-
-  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
-    std::shared_ptr<PwStream> stream;
-    if (Status status = PwStream::Open(period_, stream); !status) return status;
-    device = MakeMixingDevice(std::move(stream));
-    return Status::Ok();
-  }
-
- private:
-  // The period grown on one stream stays for the next, all through the run.
-  std::shared_ptr<AdaptivePeriod> period_;
-};
-
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakePipeWireOutput(const OutputLatency& latency) {
-  return std::make_unique<PwOutput>(latency);
+  // The period grown on one stream stays for the next, all through the run.
+  return MakeMixingOutput(
+      [period = std::make_shared<AdaptivePeriod>(latency)](std::shared_ptr<MixingStream>& stream) {
+        return PwStream::Open(period, stream);
+      });
 }
 
 }  // namespace vorix

@@ -58,10 +58,6 @@ int NextPeriodFrames(int frames) {
   return std::min(2 * frames, kPipeWireLargestPeriodFrames);
 }
 
-int PeriodFramesFor(double milliseconds) {
-  return static_cast<int>(std::nearbyint(milliseconds * SampleRate / 1000.0));
-}
-
 std::string PeriodText(int frames) {
   const auto tenths = static_cast<long>(std::nearbyint(frames * 10000.0 / SampleRate));
   return std::to_string(frames) + " frames (" + std::to_string(tenths / 10) + "." +
@@ -69,7 +65,7 @@ std::string PeriodText(int frames) {
 }
 
 AdaptivePeriod::AdaptivePeriod(const OutputLatency& latency)
-    : frames_(latency.milliseconds ? PeriodFramesFor(*latency.milliseconds)
+    : frames_(latency.milliseconds ? static_cast<int>(NamedLatencyFrames(*latency.milliseconds))
                                    : kPipeWirePeriodFrames),
       adapts_(!latency.milliseconds) {}
 
@@ -89,14 +85,22 @@ std::optional<int> AdaptivePeriod::TakeGrowth() {
   }
   const int next = NextPeriodFrames(frames);
   frames_.store(next, std::memory_order_relaxed);
-  changedTo_.store(next, std::memory_order_release);
+  change_.Note(static_cast<std::uint32_t>(frames), static_cast<std::uint32_t>(next));
   return next;
 }
 
 std::string AdaptivePeriod::TakeChange() {
-  const int frames = changedTo_.exchange(0, std::memory_order_acq_rel);
-  if (frames == 0) return {};
-  return "the sound output was late for a period; it now buffers " + PeriodText(frames);
+  const std::optional<PendingLatencyChange::Change> change = change_.Take();
+  if (!change) return {};
+  return "the sound output was late for a period; it now buffers " +
+         PeriodText(static_cast<int>(change->toFrames));
+}
+
+std::optional<int> AskedPeriod::Check(AdaptivePeriod& period) {
+  const int frames = period.TakeGrowth().value_or(period.frames());
+  if (frames == frames_) return std::nullopt;
+  frames_ = frames;
+  return frames;
 }
 
 }  // namespace vorix

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/latency_change.h"
 #include "audio/output_latency.h"
 #include "audio/stream_loss.h"
 #include "synth/status.h"
@@ -65,10 +66,6 @@ class CycleWatch {
 // kPipeWireLargestPeriodFrames.
 int NextPeriodFrames(int frames);
 
-// The period for a latency a player names: the nearest whole number of
-// frames.
-int PeriodFramesFor(double milliseconds);
-
 // "512 frames (11.6 ms)".
 std::string PeriodText(int frames);
 
@@ -108,7 +105,25 @@ class AdaptivePeriod {
   std::atomic<int> frames_;  // changed on the connection's thread only
   bool adapts_;
   std::atomic<std::uint64_t> lateCycleFrames_{0};  // the longest late cycle
-  std::atomic<int> changedTo_{0};                  // not yet told
+  PendingLatencyChange change_;                    // not yet told
+};
+
+// The period one stream of the run asked the server for last. Every stream
+// of the run shares the AdaptivePeriod, and a stream on its way out (its
+// voices not yet replaced) may be the one whose check took a growth that the
+// new stream's cycles asked for; so each stream asks for the shared period
+// itself whenever it is not the one it asked for last.
+class AskedPeriod {
+ public:
+  explicit AskedPeriod(int frames = 0) : frames_(frames) {}
+  int frames() const { return frames_; }
+
+  // The stream's check, on its connection's thread: the period to ask the
+  // server for now, or nothing when the stream asked for it already.
+  std::optional<int> Check(AdaptivePeriod& period);
+
+ private:
+  int frames_;
 };
 
 }  // namespace vorix

@@ -1,20 +1,11 @@
 #include "audio/pulseaudio_buffering.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "synth/sample_rate.h"
 
 namespace vorix {
 namespace {
-
-std::uint32_t NamedFrames(double milliseconds) {
-  const double frames = std::nearbyint(milliseconds * SampleRate / 1000.0);
-  // A latency that is no number, or a negative one, is the least there is.
-  if (!(frames >= PulseAudioBuffering::kLeastFrames)) return PulseAudioBuffering::kLeastFrames;
-  return static_cast<std::uint32_t>(std::min<double>(frames, PulseAudioBuffering::kMostFrames));
-}
 
 std::string Milliseconds(std::uint32_t frames) {
   char text[32];
@@ -26,7 +17,7 @@ std::string Milliseconds(std::uint32_t frames) {
 
 PulseAudioBuffering::PulseAudioBuffering(const OutputLatency& latency)
     : named_(latency.milliseconds.has_value()),
-      target_(named_ ? NamedFrames(*latency.milliseconds) : kSteps[0]) {}
+      target_(named_ ? NamedLatencyFrames(*latency.milliseconds) : kSteps[0]) {}
 
 std::optional<std::uint32_t> PulseAudioBuffering::AfterUnderflow() {
   if (named_ || step_ + 1 == kSteps.size()) return std::nullopt;

@@ -25,10 +25,6 @@ namespace vorix {
 class PulseAudioBuffering {
  public:
   static constexpr std::array<std::uint32_t, 3> kSteps = {1024, 2048, 4096};
-  // The range a named latency is held to: below it the server cannot keep a
-  // stream fed at all; above it a key would be heard a second late.
-  static constexpr std::uint32_t kLeastFrames = 88;
-  static constexpr std::uint32_t kMostFrames = 44100;
 
   explicit PulseAudioBuffering(const OutputLatency& latency);
 

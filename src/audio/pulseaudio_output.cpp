@@ -6,7 +6,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/latency_change.h"
 #include "audio/mixing_device.h"
 #include "audio/pulseaudio_buffering.h"
 #include "audio/pulseaudio_failure.h"
@@ -68,7 +68,8 @@ struct RunBuffering {
 // on the connection's own thread; the write callback only mixes.
 class PaStream final : public MixingStream {
  public:
-  static Status Open(std::shared_ptr<RunBuffering> buffering, std::shared_ptr<PaStream>& opened) {
+  static Status Open(std::shared_ptr<RunBuffering> buffering,
+                     std::shared_ptr<MixingStream>& opened) {
     std::shared_ptr<PaStream> stream(new PaStream(std::move(buffering)));
     if (Status status = stream->Connect(); !status) return status;
     opened = std::move(stream);
@@ -96,10 +97,9 @@ class PaStream final : public MixingStream {
   Status Connection() const override { return loss_.Connection(); }
 
   std::string TakeLatencyChange() override {
-    const std::uint64_t change = latencyChange_.exchange(0, std::memory_order_acq_rel);
-    if (change == 0) return {};
-    return PulseAudioLatencyChangeText(static_cast<std::uint32_t>(change >> 32),
-                                       static_cast<std::uint32_t>(change));
+    const std::optional<PendingLatencyChange::Change> change = latencyChange_.Take();
+    if (!change) return {};
+    return PulseAudioLatencyChangeText(change->fromFrames, change->toFrames);
   }
 
  private:
@@ -286,13 +286,7 @@ class PaStream final : public MixingStream {
         operation != nullptr) {
       pa_operation_unref(operation);
     }
-    // A change not yet taken keeps the figure it started from.
-    std::uint64_t pending = self->latencyChange_.load(std::memory_order_acquire);
-    std::uint64_t next = 0;
-    do {
-      const std::uint64_t start = pending != 0 ? pending >> 32 : from;
-      next = start << 32 | *to;
-    } while (!self->latencyChange_.compare_exchange_weak(pending, next, std::memory_order_acq_rel));
+    self->latencyChange_.Note(from, *to);
   }
 
   pa_threaded_mainloop* loop_ = nullptr;
@@ -308,31 +302,16 @@ class PaStream final : public MixingStream {
   NearMissWatch watch_;
   std::shared_ptr<RunBuffering> buffering_;
   StreamLoss loss_;
-  // A change of buffering not yet told: the target it started from in the
-  // upper half, the new one in the lower; zero when there is none.
-  std::atomic<std::uint64_t> latencyChange_{0};
-};
-
-class PaOutput final : public AudioOutput {
- public:
-  explicit PaOutput(const OutputLatency& latency)
-      : buffering_(std::make_shared<RunBuffering>(latency)) {}
-
-  Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
-    std::shared_ptr<PaStream> stream;
-    if (Status status = PaStream::Open(buffering_, stream); !status) return status;
-    device = MakeMixingDevice(std::move(stream));
-    return Status::Ok();
-  }
-
- private:
-  std::shared_ptr<RunBuffering> buffering_;
+  PendingLatencyChange latencyChange_;  // of the buffering, not yet told
 };
 
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency) {
-  return std::make_unique<PaOutput>(latency);
+  return MakeMixingOutput(
+      [buffering = std::make_shared<RunBuffering>(latency)](std::shared_ptr<MixingStream>& stream) {
+        return PaStream::Open(buffering, stream);
+      });
 }
 
 }  // namespace vorix

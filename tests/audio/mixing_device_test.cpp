@@ -1,7 +1,7 @@
-// The device of an output that mixes its voices itself (the PipeWire
-// output's), on a stream that is only its mixer: voices made, started,
-// stopped and destroyed as the sound device does, and the mixer's periods
-// read back.
+// The device of an output that mixes its voices itself (the PipeWire and
+// the PulseAudio output's), on a stream that is only its mixer: voices made,
+// started, stopped and destroyed as the sound device does, and the mixer's
+// periods read back; and the output that opens such devices.
 #include "audio/mixing_device.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,34 @@ TEST(MixingDeviceTest, TheDeviceSaysWhatItsStreamSays) {
   EXPECT_EQ(device->Connection().message(), "PipeWire: the server went away");
   EXPECT_EQ(device->TakeLatencyChange(), "it now buffers 512 frames (11.6 ms)");
   EXPECT_EQ(device->TakeLatencyChange(), "");
+}
+
+// The sound device opens its output again when what it plays is not heard:
+// every open is a stream of its own, and a stream that cannot open leaves
+// no device.
+TEST(MixingDeviceTest, TheOutputOpensAStreamForEveryDeviceAndPassesOnAFailure) {
+  int opened = 0;
+  bool failing = false;
+  const auto output = MakeMixingOutput([&](std::shared_ptr<MixingStream>& stream) {
+    if (failing) return Status::Error("cannot open the sound output: no sound server answered");
+    ++opened;
+    stream = std::make_shared<TellingStream>();
+    return Status::Ok();
+  });
+
+  std::unique_ptr<AudioDevice> first;
+  ASSERT_TRUE(output->OpenDefaultDevice(first));
+  std::unique_ptr<AudioDevice> second;
+  ASSERT_TRUE(output->OpenDefaultDevice(second));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(first->TakeLatencyChange(), "it now buffers 512 frames (11.6 ms)");
+  EXPECT_EQ(second->TakeLatencyChange(), "it now buffers 512 frames (11.6 ms)");
+
+  failing = true;
+  std::unique_ptr<AudioDevice> none;
+  EXPECT_EQ(output->OpenDefaultDevice(none).message(),
+            "cannot open the sound output: no sound server answered");
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST(MixingDeviceTest, OnlyTheVoiceFormatIsMade) {

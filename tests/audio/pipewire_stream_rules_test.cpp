@@ -1,7 +1,7 @@
 // What the PipeWire output decides from what its server tells it, tried
 // without a server: which nodes are outputs, which errors lose the stream
-// and which reason is told, when a cycle was missed and which period
-// follows.
+// and which reason is told, when a cycle was missed, which period follows
+// and which period each stream of the run asks for.
 #include "audio/pipewire_stream_rules.h"
 
 #include <gtest/gtest.h>
@@ -168,13 +168,6 @@ TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
   EXPECT_EQ(NextPeriodFrames(1024), 2048);
   EXPECT_EQ(NextPeriodFrames(2048), 2048);
 
-  // The nearest whole frame at 44,100 a second.
-  EXPECT_EQ(PeriodFramesFor(2), 88);       // 88.2
-  EXPECT_EQ(PeriodFramesFor(5.8), 256);    // 255.78
-  EXPECT_EQ(PeriodFramesFor(11.6), 512);   // 511.56
-  EXPECT_EQ(PeriodFramesFor(10.01), 441);  // 441.44
-  EXPECT_EQ(PeriodFramesFor(200), 8820);
-
   EXPECT_EQ(PeriodText(256), "256 frames (5.8 ms)");
   EXPECT_EQ(PeriodText(512), "512 frames (11.6 ms)");
   EXPECT_EQ(PeriodText(2048), "2048 frames (46.4 ms)");
@@ -217,6 +210,34 @@ TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsTold
   EXPECT_EQ(period.TakeGrowth(), std::nullopt);
   EXPECT_EQ(period.frames(), kPipeWireLargestPeriodFrames);
   EXPECT_EQ(period.TakeChange(), "");
+}
+
+// The sound device opens a new stream when the old one is lost, and lets go
+// of the old one only when its voices are replaced, so for a while both
+// streams' checks run on the one period of the run. A late cycle of the new
+// stream may be taken by the old stream's check, which asks its own server
+// for the longer period; the new stream must still ask for it.
+TEST(PipeWireStreamRules, EachStreamAsksForTheRunsPeriodWhicheverStreamsCheckTookIt) {
+  AdaptivePeriod period(OutputLatency{});
+  AskedPeriod oldStream(period.frames());
+  AskedPeriod newStream(period.frames());
+  EXPECT_EQ(oldStream.Check(period), std::nullopt);  // nothing late
+  EXPECT_EQ(newStream.Check(period), std::nullopt);
+
+  period.NoteLateCycle(256);  // on the new stream
+  EXPECT_EQ(oldStream.Check(period), 512);
+  EXPECT_EQ(newStream.Check(period), 512);
+  EXPECT_EQ(newStream.Check(period), std::nullopt) << "asked for already";
+  EXPECT_EQ(oldStream.Check(period), std::nullopt) << "asked for already";
+
+  // A growth the new stream's check takes itself.
+  period.NoteLateCycle(512);
+  EXPECT_EQ(newStream.Check(period), 1024);
+  EXPECT_EQ(newStream.frames(), 1024);
+
+  // A stream opened now asks for the period at its start.
+  const AskedPeriod nextStream(period.frames());
+  EXPECT_EQ(nextStream.frames(), 1024);
 }
 
 TEST(PipeWireStreamRules, ANamedLatencyIsKeptAsNamed) {
