@@ -12,7 +12,6 @@
 
 #include "app/render_usage.h"
 #include "presets/preset_file.h"
-#include "presets/preset_record.h"
 #include "synth/key_map.h"
 #include "synth/setting_text.h"
 
@@ -361,26 +360,6 @@ UsageError Error(std::string message) {
   return {std::move(message)};
 }
 
-// The preset commands set the request's settings as they would set the
-// controls.
-class RequestControls final : public SettingControls {
- public:
-  explicit RequestControls(SettingValues& values) : values_(values) {}
-
-  int ControlValue(SettingId id) override { return values_[id]; }
-  void SetControlValue(SettingId id, int value) override { values_[id] = value; }
-
- private:
-  SettingValues& values_;
-};
-
-// The values the file does not carry keep the ones they have.
-Status LoadSettings(const std::filesystem::path& file, SettingValues& settings) {
-  PresetRecord record = StartPresetRecord();
-  RequestControls controls(settings);
-  return LoadPreset(file, record, controls);
-}
-
 }  // namespace
 
 std::vector<FlagText> RenderFlagTexts() {
@@ -483,7 +462,8 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   // what they name, whatever their place on the command line.
   RenderRequest request = std::move(given.request);
   if (given.presetFile) {
-    if (Status status = LoadSettings(std::filesystem::path(*given.presetFile), request.settings);
+    if (Status status =
+            LoadPresetValues(std::filesystem::path(*given.presetFile), request.settings);
         !status) {
       return Error(status.message());
     }
