@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by tools/measure-key-latency, tools/check-sound-under-load and
-# tools/check-sound-server-restart: a private X server, a private sound
-# server (PulseAudio, or PipeWire with its PulseAudio service and WirePlumber
+# tools/check-sound-server-restart, and by tools/soak-sound-under-load for
+# rig_load alone (sourcing starts no server): a private X server, a private
+# sound server (PulseAudio, or PipeWire with its PulseAudio service and WirePlumber
 # on a private session bus) with a null sink named "null", the vorix program
 # in a working folder of its own, and a recording of the sink's monitor. Nothing of the machine's own display or
 # sound setup is used: every socket, configuration and log lives in one
@@ -304,6 +305,12 @@ rig_load_every_core() {
     rig_pids+=($!)
     rig_load_pids+=($!)
   done
+}
+
+# The machine's load average over the last minute: the machine may be
+# shared, so it goes with every figure.
+rig_load() {
+  sed 's/ .*//' /proc/loadavg
 }
 
 rig_unload() {

@@ -12,7 +12,6 @@
 
 #include "app/render_usage.h"
 #include "presets/preset_file.h"
-#include "presets/preset_record.h"
 #include "synth/key_map.h"
 #include "synth/setting_text.h"
 
@@ -195,10 +194,8 @@ bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
 }
 
 struct Flag {
-  std::string name;
-  std::string valueName;  // what the flag takes, as --help names it
+  FlagText text;
   FlagValue value;
-  std::string help;  // its --help text; lines separated by '\n'
 };
 
 // The settings of a group, in the order of the table.
@@ -240,8 +237,12 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
   if (info.flagShape == FlagShape::None || ids.empty()) return;
   // The flag of a setting, or of the group, which its first setting names.
   const auto add = [&](SettingId id, FlagValue value, std::span<const TextField> fields = {}) {
-    flags.push_back({SettingText(info.flag, id, fields), std::string(info.flagValue), value,
-                     SettingText(info.flagHelp, id, fields)});
+    // Each row flag sets another row.
+    const InSynopsis inSynopsis =
+        info.flagShape == FlagShape::Row ? InSynopsis::Repeated : InSynopsis::Alone;
+    flags.push_back({{SettingText(info.flag, id, fields), std::string(info.flagValue),
+                      SettingText(info.flagHelp, id, fields), inSynopsis},
+                     value});
   };
   switch (info.flagShape) {
     case FlagShape::None:
@@ -260,9 +261,8 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
       break;
     }
     case FlagShape::Row: {
-      const TextField sliders[] = {
-          {"multiply", SettingText("{min} to {max}", MultiplySetting(0, 0))},
-          {"divide", SettingText("{min} to {max}", DivideSetting(0, 0))}};
+      const TextField sliders[] = {{"multiply", RangeText(MultiplySetting(0, 0))},
+                                   {"divide", RangeText(DivideSetting(0, 0))}};
       add(ids.front(), RowValues{RowSwitchSetting, MultiplySetting, DivideSetting}, sliders);
       break;
     }
@@ -302,12 +302,16 @@ std::vector<Flag> MakeFlags() {
   struct {
     std::vector<Flag>& flags;
     void operator()(SettingGroup group) const { AddSettingFlags(group, flags); }
-    void operator()(KeyLetter key) const { flags.push_back({"--key", "LETTER", key, KeyHelp()}); }
-    void operator()(PresetFile preset) const {
-      flags.push_back({"--preset", "FILE.bob", preset, PresetHelp()});
+    // The key sets the tone: it is the other choice to the tone's flag, which
+    // kLeadingFlags places just before it.
+    void operator()(KeyLetter key) const {
+      flags.push_back({{"--key", "LETTER", KeyHelp(), InSynopsis::OrThePrevious}, key});
     }
-    void operator()(OutFolder out) const { flags.push_back({"--out", "DIR", out, OutHelp()}); }
-    void operator()(MixFile mix) const { flags.push_back({"--mix", "FILE.wav", mix, MixHelp()}); }
+    void operator()(PresetFile preset) const {
+      flags.push_back({{"--preset", "FILE.bob", PresetHelp()}, preset});
+    }
+    void operator()(OutFolder out) const { flags.push_back({{"--out", "DIR", OutHelp()}, out}); }
+    void operator()(MixFile mix) const { flags.push_back({{"--mix", "FILE.wav", MixHelp()}, mix}); }
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
@@ -324,7 +328,7 @@ const std::vector<Flag>& Flags() {
 
 const Flag* FindFlag(std::string_view name) {
   for (const Flag& flag : Flags()) {
-    if (flag.name == name) return &flag;
+    if (flag.text.name == name) return &flag;
   }
   return nullptr;
 }
@@ -348,7 +352,7 @@ std::string Usage(const Flag& flag) {
     std::string operator()(const PresetFile&) const { return PresetUsage(name); }
     std::string operator()(const OutFolder&) const { return OutUsage(name); }
     std::string operator()(const MixFile&) const { return MixUsage(name); }
-  } usage{flag.name};
+  } usage{flag.text.name};
   return std::visit(usage, flag.value);
 }
 
@@ -356,31 +360,11 @@ UsageError Error(std::string message) {
   return {std::move(message)};
 }
 
-// The preset commands set the request's settings as they would set the
-// controls.
-class RequestControls final : public SettingControls {
- public:
-  explicit RequestControls(SettingValues& values) : values_(values) {}
-
-  int ControlValue(SettingId id) override { return values_[id]; }
-  void SetControlValue(SettingId id, int value) override { values_[id] = value; }
-
- private:
-  SettingValues& values_;
-};
-
-// The values the file does not carry keep the ones they have.
-Status LoadSettings(const std::filesystem::path& file, SettingValues& settings) {
-  PresetRecord record = StartPresetRecord();
-  RequestControls controls(settings);
-  return LoadPreset(file, record, controls);
-}
-
 }  // namespace
 
 std::vector<FlagText> RenderFlagTexts() {
   std::vector<FlagText> texts;
-  for (const Flag& flag : Flags()) texts.push_back({flag.name, flag.valueName, flag.help});
+  for (const Flag& flag : Flags()) texts.push_back(flag.text);
   return texts;
 }
 
@@ -389,14 +373,14 @@ std::string RenderOptionLines() {
   constexpr std::size_t kTextColumn = 22;
   std::string text;
   for (const Flag& flag : Flags()) {
-    std::string line = "  " + flag.name + " " + flag.valueName;
+    std::string line = "  " + flag.text.name + " " + flag.text.valueName;
     if (line.size() < kTextColumn) {
       line.resize(kTextColumn, ' ');
     } else {
       text += line + '\n';
       line = std::string(kTextColumn, ' ');
     }
-    for (const std::string_view part : Split(flag.help, '\n')) {
+    for (const std::string_view part : Split(flag.text.help, '\n')) {
       text += line;
       text += part;
       text += '\n';
@@ -404,6 +388,40 @@ std::string RenderOptionLines() {
     }
   }
   return text;
+}
+
+std::string RenderSynopsisLines(std::string_view lead) {
+  constexpr std::size_t kWidth = 80;
+  // Each flag in its brackets, the other choice to a flag in the same ones.
+  std::vector<std::string> items;
+  for (const Flag& flag : Flags()) {
+    const std::string named = flag.text.name + " " + flag.text.valueName;
+    switch (flag.text.inSynopsis) {
+      case InSynopsis::OrThePrevious:
+        if (!items.empty()) {
+          items.back().insert(items.back().size() - 1, " | " + named);
+          break;
+        }
+        [[fallthrough]];
+      case InSynopsis::Alone:
+        items.push_back("[" + named + "]");
+        break;
+      case InSynopsis::Repeated:
+        items.push_back("[" + named + "]...");
+        break;
+    }
+  }
+  std::string text;
+  std::string line(lead);
+  for (const std::string& item : items) {
+    // A line takes at least one flag, however long.
+    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
+      text += line + '\n';
+      line = std::string(lead.size(), ' ');
+    }
+    line += " " + item;
+  }
+  return text + line + '\n';
 }
 
 ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
@@ -432,7 +450,7 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
       value = args[++i];
     }
     if (std::holds_alternative<PresetFile>(flag->value) && given.presetFile && !value->empty()) {
-      return Error(flag->name + " can be given only once");
+      return Error(flag->text.name + " can be given only once");
     }
     if (!Apply(*flag, *value, given)) return Error(Usage(*flag));
   }
@@ -444,7 +462,8 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   // what they name, whatever their place on the command line.
   RenderRequest request = std::move(given.request);
   if (given.presetFile) {
-    if (Status status = LoadSettings(std::filesystem::path(*given.presetFile), request.settings);
+    if (Status status =
+            LoadPresetValues(std::filesystem::path(*given.presetFile), request.settings);
         !status) {
       return Error(status.message());
     }

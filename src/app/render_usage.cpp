@@ -7,16 +7,11 @@
 #include "app/vorix_version.h"
 #include "synth/key_map.h"
 #include "synth/sample_rate.h"
+#include "synth/setting_text.h"
 
 namespace vorix {
 namespace {
 
-std::string RangeText(int minimum, int maximum) {
-  return std::to_string(minimum) + " to " + std::to_string(maximum);
-}
-std::string RangeText(SettingId id) {
-  return RangeText(kSettings[id].minimum, kSettings[id].maximum);
-}
 // Oscillators and rows as the user counts them.
 std::string OscNumbers() {
   return RangeText(1, kOscillatorCount);
@@ -110,10 +105,7 @@ std::string MixHelp() {
 std::string RenderUsage() {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + '\n'; };
-  line("Usage: vorix-render [--tone HZ | --key LETTER] [--detune2 HZ] [--detune3 HZ]");
-  line("                    [--envelope A1,A2,A3] [--length SAMPLES] [--osc LIST|none]");
-  line("                    [--row OSC:ROW:MULTIPLY:DIVIDE]... [--preset FILE.bob]");
-  line("                    [--out DIR] [--mix FILE.wav]");
+  text += RenderSynopsisLines("Usage: vorix-render");
   line("       vorix-render --help | --version");
   line("");
   line("Makes one note as the program makes it from a fresh start with these settings, and");

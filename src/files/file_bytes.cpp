@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "files/write_failure.h"
 
@@ -29,6 +30,12 @@ Status WriteFileBytes(const std::filesystem::path& file, std::string_view bytes)
   // Some file systems report a failed write only when the file is closed.
   if (::close(fd) != 0 && status) status = CannotWrite(file, errno);
   return status;
+}
+
+FileWriter BytesWriter(std::string bytes) {
+  return [bytes = std::move(bytes)](const std::filesystem::path& aside) {
+    return WriteFileBytes(aside, bytes);
+  };
 }
 
 }  // namespace vorix

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
+#include "files/file_set.h"
 #include "synth/status.h"
 
 namespace vorix {
@@ -12,5 +14,9 @@ namespace vorix {
 // rename. Meant for the aside path of a FileSet, which is private already. A
 // failure names the path and the system's reason.
 Status WriteFileBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// The writer of a FileSet that writes these bytes, with WriteFileBytes, as
+// a file's whole new content.
+FileWriter BytesWriter(std::string bytes);
 
 }  // namespace vorix

@@ -226,13 +226,12 @@ class AlsaMidiSystem final : public MidiSystem {
   // An input that ended took its connection with it: its port is closed
   // here, so that the input is connected again when it comes back, under
   // the same name or another.
-  std::vector<std::string> ConnectedInputs() override {
+  std::vector<std::string> ConnectedInputs(const std::vector<std::string>& listed) override {
     std::set<std::string> ended;
     {
       const std::lock_guard lock(endedMutex_);
       ended.swap(ended_);
     }
-    const std::vector<std::string> listed = Inputs().names;
     std::erase_if(connections_, [&](const auto& connection) {
       const std::string& name = connection.first;
       const bool gone = std::find(listed.begin(), listed.end(), name) == listed.end();

@@ -86,7 +86,8 @@ class JackMidiSystem final : public MidiSystem {
     return Status::Error("JACK did not connect it (error " + std::to_string(result) + ")");
   }
 
-  std::vector<std::string> ConnectedInputs() override {
+  // JACK keeps the connections itself and drops those of ports that go.
+  std::vector<std::string> ConnectedInputs(const std::vector<std::string>& /*listed*/) override {
     jack_port_t* port = port_.load();
     if (client_ == nullptr || port == nullptr) return {};
     return TakeNames(jack_port_get_all_connections(client_, port));

@@ -47,6 +47,9 @@ MidiConnections ConnectNewInputs(MidiSystem& system, const std::optional<std::st
   if (!listed.status) {
     result.problems.push_back("the MIDI inputs could not be listed: " + listed.status.message());
   }
+  // The connections are checked against the whole list, so that one to an
+  // input the name no longer singles out stays.
+  const std::vector<std::string> already = system.ConnectedInputs(listed.names);
   std::vector<std::string> inputs = std::move(listed.names);
   if (onlyInput) {
     inputs = InputsNamed(inputs, *onlyInput);
@@ -60,7 +63,6 @@ MidiConnections ConnectNewInputs(MidiSystem& system, const std::optional<std::st
       inputs.clear();
     }
   }
-  const std::vector<std::string> already = system.ConnectedInputs();
   for (const std::string& input : inputs) {
     if (std::find(already.begin(), already.end(), input) != already.end()) continue;
     if (Status connected = system.Connect(input, receiver); !connected) {

@@ -52,7 +52,9 @@ class MidiSystem {
   // Connects the input of that name to the program, with that receiver.
   virtual Status Connect(const std::string& input, const MidiReceiver& receiver) = 0;
   // The inputs connected to the program now; one that went away is not.
-  virtual std::vector<std::string> ConnectedInputs() = 0;
+  // `listed` is what Inputs() has just listed, the whole list: a system
+  // that cannot tell otherwise takes an input not in it as gone.
+  virtual std::vector<std::string> ConnectedInputs(const std::vector<std::string>& listed) = 0;
   // From now on, tell these; set once, before OpenPort. An error when the
   // system cannot tell of inputs that come: then only those there now count.
   virtual Status Announce(MidiAnnouncements announcements) = 0;

@@ -1,20 +1,22 @@
 // Writes the Turtle files of the plug-in's bundle, made from the settings
 // table, into the folder given: the build runs it.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
+#include "files/file_bytes.h"
+#include "files/file_set.h"
 #include "plugin/plugin_ttl.h"
 
 namespace {
 
-bool WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::cerr << "vorix-lv2-ttl: cannot write " << file.string() << "\n";
+// Each file is replaced as every file the program writes is: a failure
+// leaves the old one as it was.
+bool WriteText(const std::filesystem::path& file, std::string text) {
+  const vorix::Status written = vorix::ReplaceFile(file, vorix::BytesWriter(std::move(text)));
+  if (written) return true;
+  std::cerr << "vorix-lv2-ttl: " << written.message() << "\n";
   return false;
 }
 

@@ -197,4 +197,19 @@ Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
   return Status::Ok();
 }
 
+Status LoadPresetValues(const std::filesystem::path& file, SettingValues& values) {
+  // The values as controls that do nothing more than hold them.
+  class ValueControls final : public SettingControls {
+   public:
+    explicit ValueControls(SettingValues& values) : values_(values) {}
+    int ControlValue(SettingId id) override { return values_[id]; }
+    void SetControlValue(SettingId id, int value) override { values_[id] = value; }
+
+   private:
+    SettingValues& values_;
+  } controls(values);
+  PresetRecord record = StartPresetRecord();
+  return LoadPreset(file, record, controls);
+}
+
 }  // namespace vorix

@@ -45,4 +45,10 @@ Status ReadPreset(const std::filesystem::path& file, PresetRecord& record);
 Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
                   SettingControls& controls);
 
+// Loads the file as above, over the start record, into settings held as
+// values rather than controls (nothing follows a change): every value is set,
+// those the file does not carry to the start record's. After a failure every
+// value is as it was.
+Status LoadPresetValues(const std::filesystem::path& file, SettingValues& values);
+
 }  // namespace vorix

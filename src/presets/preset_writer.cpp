@@ -9,9 +9,7 @@
 namespace vorix {
 
 Status WritePreset(const std::filesystem::path& file, const PresetRecord& record) {
-  const std::string text = PresetText(record);
-  return ReplaceFile(
-      file, [&text](const std::filesystem::path& aside) { return WriteFileBytes(aside, text); });
+  return ReplaceFile(file, BytesWriter(PresetText(record)));
 }
 
 }  // namespace vorix

@@ -5,10 +5,6 @@
 namespace vorix {
 namespace {
 
-std::string RangeText(int minimum, int maximum) {
-  return std::to_string(minimum) + " to " + std::to_string(maximum);
-}
-
 std::optional<std::string> KnownField(std::string_view name, const SettingInfo& info) {
   if (name == "osc") return std::to_string(info.osc + 1);
   if (name == "row") return std::to_string(info.row + 1);
@@ -25,6 +21,14 @@ std::optional<std::string> KnownField(std::string_view name, const SettingInfo& 
 }
 
 }  // namespace
+
+std::string RangeText(int minimum, int maximum) {
+  return std::to_string(minimum) + " to " + std::to_string(maximum);
+}
+
+std::string RangeText(SettingId id) {
+  return RangeText(kSettings[id].minimum, kSettings[id].maximum);
+}
 
 std::string SettingText(std::string_view pattern, SettingId id, std::span<const TextField> extra) {
   const SettingInfo& info = kSettings[id];

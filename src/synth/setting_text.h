@@ -15,6 +15,11 @@ struct TextField {
   std::string value;
 };
 
+// A range as the texts write it: "1 to 16".
+std::string RangeText(int minimum, int maximum);
+// The setting's range: "1 to 16".
+std::string RangeText(SettingId id);
+
 // A pattern of the group table (see SettingGroupInfo) filled in for one
 // setting: "Oscillator {osc}, row {row}, Multiply" gives "Oscillator 2, row 3,
 // Multiply". A placeholder that is neither in extra nor known stays as it is.

@@ -27,6 +27,11 @@ enum class SettingGroup {
 };
 
 enum class Window { Main, Osc2, Osc3 };  // the main window and the two oscillator panels
+
+// The oscillator (1 or 2, counting from 0) whose panel that window is.
+constexpr int PanelOscillator(Window panel) {
+  return panel == Window::Osc2 ? 1 : 2;
+}
 enum class ControlKind { Slider, CheckBox };
 enum class Orientation { Horizontal, Vertical };
 

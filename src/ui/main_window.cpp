@@ -92,7 +92,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitL
       endProgram_(std::move(endProgram)),
       twips_(Twips::ForPrimaryScreen()),
       history_([this](SettingId id, int value) { SetControlValue(id, value); },
-               [this](Window panel) { ShowPanel(panel == Window::Osc2 ? 1 : 2); }) {
+               [this](Window panel) { ShowPanel(PanelOscillator(panel)); }) {
   setObjectName(QStringLiteral("Frmvorix"));
   setWindowTitle(QStringLiteral("Drubek  Vorix1.1"));
   // No close box, no system menu, no minimise or maximise box.
@@ -264,7 +264,7 @@ void MainWindow::RunCommand(ButtonCommand command) {
 SettingWidgets* MainWindow::WidgetsOf(SettingId id, bool createPanel) {
   const Window window = kSettings[id].window;
   if (window == Window::Main) return &widgets_;
-  const int osc = window == Window::Osc2 ? 1 : 2;
+  const int osc = PanelOscillator(window);
   OscillatorPanel* panel = createPanel ? &Panel(osc) : ExistingPanel(osc);
   return panel ? &panel->Widgets() : nullptr;
 }

@@ -295,5 +295,37 @@ TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
   }
 }
 
+// The synopsis is laid out from the flags: each in brackets, in the order
+// --help lists them, the key as the tone's other choice, the rows as a flag
+// given again, in lines of 80 columns at most that start below the first flag.
+TEST(RenderFlagsTest, TheSynopsisNamesEveryFlagInOrderWithinEightyColumns) {
+  const std::string lead = "Usage: vorix-render";
+  const std::string synopsis = RenderSynopsisLines(lead);
+  ASSERT_TRUE(synopsis.starts_with(lead + " [")) << synopsis;
+  ASSERT_TRUE(synopsis.ends_with("]\n")) << synopsis;
+  std::string joined;
+  std::istringstream lines(synopsis);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80U) << line;
+    if (joined.empty()) {
+      joined = line.substr(lead.size());
+    } else {
+      EXPECT_TRUE(line.starts_with(std::string(lead.size() + 1, ' ') + "[")) << line;
+      joined += line.substr(lead.size());
+    }
+  }
+  EXPECT_NE(joined.find(" [--tone HZ | --key LETTER] [--detune2 HZ] "), std::string::npos)
+      << joined;
+  EXPECT_NE(joined.find(" [--row OSC:ROW:MULTIPLY:DIVIDE]... [--preset FILE.bob] "),
+            std::string::npos)
+      << joined;
+  std::size_t at = 0;
+  for (const FlagText& flag : RenderFlagTexts()) {
+    const std::size_t found = joined.find(flag.name + " " + flag.valueName, at);
+    ASSERT_NE(found, std::string::npos) << flag.name << " missing or out of order in " << joined;
+    at = found;
+  }
+}
+
 }  // namespace
 }  // namespace vorix

@@ -28,10 +28,6 @@ using testing::ReadBytes;
 using ::testing::StartsWith;
 using testing::WriteBytes;
 
-FileWriter Bytes(const std::string& text) {
-  return [text](const fs::path& aside) { return WriteFileBytes(aside, text); };
-}
-
 // A folder with two old files, "a" and "sub/c", and room for a new one, "b".
 struct ThreeFiles {
   ThreeFiles() {
@@ -60,9 +56,9 @@ TEST(FileSetTest, CommitPutsEveryFileOfEveryFolderInPlaceAndNothingBefore) {
   ThreeFiles files;
   FileSet set;
   for (const fs::path& file : {files.a, files.b, files.c}) ASSERT_TRUE(set.Add(file));
-  ASSERT_TRUE(set.Write(files.a, Bytes("new a")));
-  ASSERT_TRUE(set.Write(files.b, Bytes("new b")));
-  ASSERT_TRUE(set.Write(files.c, Bytes("new c")));
+  ASSERT_TRUE(set.Write(files.a, BytesWriter("new a")));
+  ASSERT_TRUE(set.Write(files.b, BytesWriter("new b")));
+  ASSERT_TRUE(set.Write(files.c, BytesWriter("new c")));
 
   EXPECT_EQ(ReadBytes(files.a), "old a");
   EXPECT_FALSE(fs::exists(files.b));
@@ -112,8 +108,8 @@ TEST(FileSetTest, TheSameFileUnderAnyNameHasOneAsidePathAndTheLastWriteWins) {
     EXPECT_EQ(set.AsidePath(name), set.AsidePath(files.a)) << name;
   }
 
-  ASSERT_TRUE(set.Write(files.a, Bytes("first")));
-  ASSERT_TRUE(set.Write(files.folder / "link", Bytes("second")));
+  ASSERT_TRUE(set.Write(files.a, BytesWriter("first")));
+  ASSERT_TRUE(set.Write(files.folder / "link", BytesWriter("second")));
   ASSERT_TRUE(set.Commit());
 
   EXPECT_EQ(ReadBytes(files.a), "second");
@@ -131,9 +127,9 @@ TEST(FileSetTest, FilesOfTheSameNameInTwoFoldersAreTwoFiles) {
   for (const fs::path& file : files) ASSERT_TRUE(set.Add(file));
   EXPECT_NE(set.AsidePath(files[0]), set.AsidePath(files[1]));
   EXPECT_NE(set.AsidePath(files[1]), set.AsidePath(files[2]));
-  ASSERT_TRUE(set.Write(files[0], Bytes("new a")));
-  ASSERT_TRUE(set.Write(files[1], Bytes("new b")));
-  ASSERT_TRUE(set.Write(files[2], Bytes("new c")));
+  ASSERT_TRUE(set.Write(files[0], BytesWriter("new a")));
+  ASSERT_TRUE(set.Write(files[1], BytesWriter("new b")));
+  ASSERT_TRUE(set.Write(files[2], BytesWriter("new c")));
   ASSERT_TRUE(set.Commit());
 
   EXPECT_EQ(ReadBytes(files[0]), "new a");
@@ -165,7 +161,7 @@ TEST_P(AbandonedSetTest, LeavesEveryOldFileAsItWasAndNothingBehind) {
 
 Status WriteAll(FileSet& set, const ThreeFiles& files) {
   for (const fs::path& file : {files.a, files.b, files.c}) {
-    if (Status status = set.Write(file, Bytes("new")); !status) return status;
+    if (Status status = set.Write(file, BytesWriter("new")); !status) return status;
   }
   return Status::Ok();
 }
@@ -191,20 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Abandoned{"WriteFailedHalfWay",
                   [](FileSet& set, const ThreeFiles& files) {
-                    ASSERT_TRUE(set.Write(files.a, Bytes("new a")));
+                    ASSERT_TRUE(set.Write(files.a, BytesWriter("new a")));
                     const Status status = set.Write(files.b, [](const fs::path& aside) {
                       WriteBytes(aside, "half");
                       return CannotWrite(aside, "disk trouble");
                     });
                     EXPECT_EQ(status.message(),
                               "cannot write " + files.b.string() + ": disk trouble");
-                    EXPECT_EQ(set.Write(files.c, Bytes("new c")).message(), status.message());
+                    EXPECT_EQ(set.Write(files.c, BytesWriter("new c")).message(), status.message());
                     EXPECT_EQ(set.Commit().message(), status.message());
                   }},
         Abandoned{"CommitWithAFileUnwritten",
                   [](FileSet& set, const ThreeFiles& files) {
                     ASSERT_TRUE(set.Add(files.b));
-                    ASSERT_TRUE(set.Write(files.a, Bytes("new a")));
+                    ASSERT_TRUE(set.Write(files.a, BytesWriter("new a")));
                     EXPECT_EQ(set.Commit().message(), "cannot write " + files.b.string() +
                                                           ": its new content was not written");
                   }},
@@ -227,9 +223,9 @@ TEST(FileSetTest, ARenameThatFailsPutsTheFilesAlreadyRenamedBack) {
   ThreeFiles files;
   {
     FileSet set;
-    ASSERT_TRUE(set.Write(files.a, Bytes("new a")));
-    ASSERT_TRUE(set.Write(files.b, Bytes("new b")));
-    ASSERT_TRUE(set.Write(files.c, Bytes("new c")));
+    ASSERT_TRUE(set.Write(files.a, BytesWriter("new a")));
+    ASSERT_TRUE(set.Write(files.b, BytesWriter("new b")));
+    ASSERT_TRUE(set.Write(files.c, BytesWriter("new c")));
     // Something else puts a folder where the last file goes.
     fs::remove(files.c);
     fs::create_directory(files.c);
@@ -251,8 +247,8 @@ TEST(FileSetTest, ARenameThatFailsPutsTheFilesAlreadyRenamedBack) {
 
 TEST(FileSetTest, ReplaceFileReplacesOneFileWhole) {
   ThreeFiles files;
-  ASSERT_TRUE(ReplaceFile(files.a, Bytes("new a")));
-  ASSERT_TRUE(ReplaceFile(files.b, Bytes("new b")));
+  ASSERT_TRUE(ReplaceFile(files.a, BytesWriter("new a")));
+  ASSERT_TRUE(ReplaceFile(files.b, BytesWriter("new b")));
   EXPECT_EQ(ReadBytes(files.a), "new a");
   EXPECT_EQ(ReadBytes(files.b), "new b");
   EXPECT_EQ(Listing(files.folder.path()), (std::set<std::string>{"a", "b", "sub"}));

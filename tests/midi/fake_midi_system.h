@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,8 +37,12 @@ class FakeMidiSystem final : public MidiSystem {
     if (outcome) connected_.push_back(input);
     return outcome;
   }
-  std::vector<std::string> ConnectedInputs() override {
+  // As under ALSA, a connection to an input that is not listed is closed.
+  std::vector<std::string> ConnectedInputs(const std::vector<std::string>& listed) override {
     const std::lock_guard lock(mutex_);
+    std::erase_if(connected_, [&listed](const std::string& input) {
+      return std::find(listed.begin(), listed.end(), input) == listed.end();
+    });
     return connected_;
   }
   Status Announce(MidiAnnouncements announcements) override {

@@ -103,6 +103,22 @@ TEST(ConnectNewInputs, ConnectsOnlyWhatIsNotConnectedYet) {
               ElementsAre("open", "connect a:in", "connect b:in", "connect c:in", "connect a:in"));
 }
 
+TEST(ConnectNewInputs, KeepsTheConnectionOfANameThatNoLongerSinglesItOut) {
+  // The connections are checked against every input listed, not only the
+  // inputs the name stands for: while a second input shares the name, the
+  // one connected stays connected, and is not connected twice when the other
+  // goes again.
+  FakeMidiSystem system({"Synth:Synth 28:0"});
+  EXPECT_THAT(ConnectMidi(system, "Synth", {}).connected, ElementsAre("Synth:Synth 28:0"));
+  system.Add("Synth 2:Synth 2 32:0");
+  EXPECT_THAT(ConnectNewInputs(system, "Synth", {}).connected, IsEmpty());
+  system.Remove("Synth 2:Synth 2 32:0");
+  const MidiConnections again = ConnectNewInputs(system, "Synth", {});
+  EXPECT_THAT(again.connected, IsEmpty());
+  EXPECT_THAT(again.problems, IsEmpty());
+  EXPECT_THAT(system.calls(), ElementsAre("open", "connect Synth:Synth 28:0"));
+}
+
 TEST(InputsNamed, TheExactNameWinsOverNamesThatContainIt) {
   const std::vector<std::string> inputs = {"Synth 2:out", "Synth:out", "Synth:out 2"};
   EXPECT_THAT(InputsNamed(inputs, "Synth:out"), ElementsAre("Synth:out"));

@@ -361,6 +361,26 @@ TEST(PresetFileTest, FilesThatCannotBeReadNameTheFileAndTheReason) {
   EXPECT_EQ(PresetText(record), kStartPresetLine);
 }
 
+// vorix-render and the preset bundles load a preset into values: each is
+// set, from the file or the start record, whatever it was before.
+TEST(PresetFileTest, LoadingIntoValuesSetsEachOneAndAFailureChangesNone) {
+  TempFolder folder;
+  WriteBytes(folder / "tone.bob", testing::PresetLine({{43, "300"}}));
+  WriteBytes(folder / "short.bob", "1,2,3\r\n");
+  ControlValues loaded{};
+  for (SettingId id = 0; id < kSettingCount; ++id) loaded[id] = kSettings[id].maximum;
+  ASSERT_TRUE(LoadPresetValues(folder / "tone.bob", loaded));
+  ControlValues expected = StartValues();
+  expected[kToneSetting] = 300;
+  EXPECT_EQ(loaded, expected);
+
+  const Status failed = LoadPresetValues(folder / "short.bob", loaded);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(failed.message().starts_with("cannot load " + (folder / "short.bob").string()))
+      << failed.message();
+  EXPECT_EQ(loaded, expected);
+}
+
 // A German locale, built for the test: its decimal separator is a comma.
 class GermanLocale {
  public:

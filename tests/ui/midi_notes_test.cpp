@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "midi_sending.h"
 #include "ui/controls.h"
 #include "ui/message_box_prompter.h"
 #include "ui/midi_note_relay.h"
@@ -21,11 +22,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Message = std::vector<unsigned char>;
-
-Message NoteOn(int note, int velocity = 100) {
-  return {0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
-}
 
 class MidiNotesTest : public WindowTest {
  protected:
@@ -34,14 +30,7 @@ class MidiNotesTest : public WindowTest {
     output.ClearCalls();
   }
 
-  // Every message is delivered before the window's thread looks.
-  void Send(const std::vector<Message>& messages) {
-    const MidiReceiver receiver = relay->Receiver();
-    std::thread midi([&] {
-      for (const Message& message : messages) receiver(message);
-    });
-    midi.join();
-  }
+  void Send(const std::vector<MidiMessage>& messages) { SendFromMidiThread(*relay, messages); }
   // The window's thread handles what is waiting for it: the wake-up of a
   // note, and news posted to it.
   static void RunEvents() { QApplication::processEvents(); }

@@ -6,13 +6,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
-#include <sstream>
-#include <thread>
-#include <vector>
+#include <string>
 
-#include "recording_output.h"
+#include "midi_sending.h"
 #include "session/session.h"
-#include "temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompter.h"
 #include "ui/midi_note_relay.h"
@@ -22,13 +19,11 @@
 namespace vorix::testing {
 namespace {
 
-class StatusNoticesTest : public ::testing::Test {
+class StatusNoticesTest : public WindowRig<MessageBoxPrompter> {
  protected:
   StatusNoticesTest() {
-    prompter.ShowStatusBy(window);
-    window.show();
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    prompter.ShowStatusBy(*window);
+    ShowAndActivate();
     output.ClearCalls();
   }
 
@@ -44,43 +39,32 @@ class StatusNoticesTest : public ::testing::Test {
     const QLabel* line = Notices().Line(StatusTopic::SoundOutput);
     return line == nullptr ? QString() : line->text();
   }
-  int NotesMade() const { return NotesMadeOn(output); }
   // Every note-on a MIDI keyboard sends, as its thread delivers it.
   void SendMidiNote(int note) {
-    const MidiReceiver receiver = relay.Receiver();
-    const std::vector<unsigned char> noteOn = {0x90, static_cast<unsigned char>(note), 100};
-    std::thread midi([&] { receiver(noteOn); });
-    midi.join();
+    SendFromMidiThread(relay, {NoteOn(note)});
     // The relay's wake-up is a socket notifier: processed, not posted.
     QApplication::processEvents();
   }
 
-  TempFolder folder;
-  CurrentFolder current{folder.path()};
-  RecordingOutput output;
-  MessageBoxPrompter prompter;
-  std::ostringstream errors;
-  Session session{output, prompter, errors};
-  MainWindow window{session, [] {}, std::nullopt};
-  MidiNoteRelay relay{window, session};
+  MidiNoteRelay relay{*window, session};
 };
 
 TEST_F(StatusNoticesTest, ANoticeLeavesTheMainWindowActiveAndLetterKeysAndMidiNotesPlay) {
   TellSound("Sound output lost", "The sound output was lost (gone).");
 
   ASSERT_TRUE(Notices().isVisible());
-  EXPECT_EQ(QApplication::activeWindow(), &window);
+  EXPECT_EQ(QApplication::activeWindow(), window.get());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(Notices().isActiveWindow());
   EXPECT_EQ(SoundLine(), "Sound output lost: The sound output was lost (gone).");
   // Told on the error stream as it came, not once the notice goes.
   EXPECT_EQ(errors.str(), "vorix: The sound output was lost (gone).\n");
 
-  QTest::keyClick(window.windowHandle(), Qt::Key_A);
+  QTest::keyClick(window->windowHandle(), Qt::Key_A);
   EXPECT_EQ(NotesMade(), 1) << "a letter key made no note while the notice showed";
   SendMidiNote(40);
   EXPECT_EQ(NotesMade(), 2) << "a MIDI note was dropped while the notice showed";
-  EXPECT_EQ(QApplication::activeWindow(), &window);
+  EXPECT_EQ(QApplication::activeWindow(), window.get());
   EXPECT_TRUE(Notices().isVisible());
 }
 
@@ -128,12 +112,12 @@ TEST_F(StatusNoticesTest, ThePassingNoticeThatWasReplacedDoesNotTakeItsSuccessor
 
 TEST_F(StatusNoticesTest, TheNoticesLieAlongTheMainWindowsLowerEdge) {
   TellSound("Sound output lost", "The sound output was lost (gone).");
-  const QRect frame = window.frameGeometry();
+  const QRect frame = window->frameGeometry();
   EXPECT_EQ(Notices().geometry().left(), frame.left());
   EXPECT_EQ(Notices().geometry().width(), frame.width());
-  window.move(window.pos() + QPoint(40, 30));
+  window->move(window->pos() + QPoint(40, 30));
   QApplication::processEvents();
-  EXPECT_EQ(Notices().geometry().left(), window.frameGeometry().left());
+  EXPECT_EQ(Notices().geometry().left(), window->frameGeometry().left());
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ inline int NotesMadeOn(const RecordingOutput& output) {
 }
 
 // A freshly started program: the main window over a recording output, with
-// scripted answers, in a temporary current folder.
-class WindowTest : public ::testing::Test {
+// the answers of that prompter, in a temporary current folder.
+template <typename PrompterType>
+class WindowRig : public ::testing::Test {
  protected:
-  WindowTest() {
+  WindowRig() {
     // The recording output answers at once; a limit on the waits would only
     // let a busy machine take the device away from a test.
     window = std::make_unique<MainWindow>(
@@ -46,7 +47,7 @@ class WindowTest : public ::testing::Test {
     output.ClearCalls();
   }
 
-  ~WindowTest() override {
+  ~WindowRig() override {
     window.reset();
     // Panels and dialogs closed by a test are deleted later.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -111,7 +112,7 @@ class WindowTest : public ::testing::Test {
   TempFolder folder;
   CurrentFolder current{folder.path()};
   RecordingOutput output;
-  ScriptedPrompter prompter;
+  PrompterType prompter;
   std::ostringstream errors;
   Session session{output, prompter, errors};
   ProgramState& state = session.state();
@@ -122,5 +123,8 @@ class WindowTest : public ::testing::Test {
   // What the start-up sequence asked of the output; the log starts empty.
   std::vector<std::string> startUpCalls;
 };
+
+// The program with scripted answers.
+using WindowTest = WindowRig<ScriptedPrompter>;
 
 }  // namespace vorix::testing
