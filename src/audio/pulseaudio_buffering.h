@@ -16,14 +16,16 @@ namespace vorix {
 // takes the next step, and so on up to the last, never going back in the
 // same run. A latency the player names is kept as named, whatever happens.
 //
-// The first step is 1024 frames (23.2 ms), not 512: with every core of a
-// 15-core machine busy, a stream starting at 512 lost frames of its first
-// note in 5 of 8 runs of tools/check-sound-under-load, before the first
-// late turn could make it grow. Nothing lost weighs more than the 11.6 ms
-// saved.
+// The first step is 768 frames (17.4 ms). Asked as early requests of an
+// eighth (PulseAudioQueueFor), it leaves 13.1 ms queued when the server
+// asks for more, more than the 11.6 ms that 1024 frames left with the
+// server's own split, and a key is heard sooner. With the server's split, a
+// stream starting at 512 frames (5.8 ms left) lost frames of its first note
+// in 5 of 8 runs of tools/check-sound-under-load with every core of a
+// 15-core machine busy, before the first late turn could make it grow.
 class PulseAudioBuffering {
  public:
-  static constexpr std::array<std::uint32_t, 3> kSteps = {1024, 2048, 4096};
+  static constexpr std::array<std::uint32_t, 3> kSteps = {768, 1536, 3072};
 
   explicit PulseAudioBuffering(const OutputLatency& latency);
 
@@ -44,8 +46,8 @@ class PulseAudioBuffering {
 // ahead; the rest of the target waits in the stream's queue. The smaller the
 // request, the more of the target is left in the queue when the server asks,
 // which is the time the program has to answer: with an eighth, three
-// quarters of the target (17.4 ms of 23.2), where the server's own split of
-// a target (half to the sink and to the requests) leaves half of it.
+// quarters of the target, where the server's own split of a target (half to
+// the sink and to the requests) leaves half of it.
 struct PulseAudioQueue {
   std::uint32_t requestFrames;
   std::uint32_t queueFrames;

@@ -30,7 +30,7 @@ namespace {
 TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflowUpToTheLast) {
   PulseAudioBuffering buffering(OutputLatency{});
   EXPECT_TRUE(buffering.adapts());
-  EXPECT_EQ(buffering.targetFrames(), 1024u);
+  EXPECT_EQ(buffering.targetFrames(), 768u);
 
   std::vector<std::uint32_t> taken;
   for (int underflow = 0; underflow < 6; ++underflow) {
@@ -40,8 +40,8 @@ TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflow
     }
   }
 
-  EXPECT_EQ(taken, (std::vector<std::uint32_t>{2048, 4096}));
-  EXPECT_EQ(buffering.targetFrames(), 4096u);
+  EXPECT_EQ(taken, (std::vector<std::uint32_t>{1536, 3072}));
+  EXPECT_EQ(buffering.targetFrames(), 3072u);
 }
 
 TEST(PulseAudioBufferingTest, ANamedLatencyIsKeptAsNamedWithinWhatAServerCanPlay) {
@@ -73,8 +73,8 @@ TEST(PulseAudioBufferingTest, ANamedLatencyIsKeptAsNamedWithinWhatAServerCanPlay
 TEST(PulseAudioBufferingTest, ATargetIsAnEighthInRequestsAndTheRestQueued) {
   const struct {
     std::uint32_t target, request, queue;
-  } cases[] = {{1024, 128, 896}, {2048, 256, 1792}, {4096, 512, 3584},
-               {441, 55, 386},   {88, 11, 77},      {44100, 5512, 38588}};
+  } cases[] = {{768, 96, 672}, {1536, 192, 1344}, {3072, 384, 2688},
+               {441, 55, 386}, {88, 11, 77},      {44100, 5512, 38588}};
   for (const auto& c : cases) {
     const PulseAudioQueue queue = PulseAudioQueueFor(c.target);
     EXPECT_EQ(queue.requestFrames, c.request) << c.target;
