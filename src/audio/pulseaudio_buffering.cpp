@@ -25,6 +25,12 @@ std::optional<std::uint32_t> PulseAudioBuffering::AfterUnderflow() {
   return target_;
 }
 
+PulseAudioQueue PulseAudioQueueFor(std::uint32_t targetFrames) {
+  const std::uint32_t request = targetFrames / 8 > 0 ? targetFrames / 8 : 1;
+  return {.requestFrames = request,
+          .queueFrames = targetFrames > request ? targetFrames - request : 1};
+}
+
 std::string PulseAudioLatencyChangeText(std::uint32_t fromFrames, std::uint32_t toFrames) {
   return "the machine was late to feed the sound server, so the sound output now keeps " +
          Milliseconds(toFrames) + " (" + std::to_string(toFrames) + " frames) queued instead of " +

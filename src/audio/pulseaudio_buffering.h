@@ -10,21 +10,22 @@
 namespace vorix {
 
 // How much sound the PulseAudio output keeps queued ahead of the speakers
-// (the stream's target length, in frames at 44,100 a second), and how that
+// (the stream's target latency, in frames at 44,100 a second), and how that
 // changes over a run. It starts at the first of the steps; each time the
 // server reports that the stream ran dry, or nearly did (NearMissWatch), it
 // takes the next step, and so on up to the last, never going back in the
 // same run. A latency the player names is kept as named, whatever happens.
 //
-// The first step is 1024 frames (23.2 ms), not 512: with every core of a
-// 15-core machine busy, a stream starting at 512 lost frames of its first
-// note in 5 of 8 runs of tools/check-sound-under-load, before the first
-// late turn of the server could make it grow (the server's own main thread,
-// without real-time priority, is the one that comes late). Nothing lost weighs
-// more than the 11.6 ms saved.
+// The first step is 768 frames (17.4 ms). Asked as early requests of an
+// eighth (PulseAudioQueueFor), it leaves 13.1 ms queued when the server
+// asks for more, more than the 11.6 ms that 1024 frames left with the
+// server's own split, and a key is heard sooner. With the server's split, a
+// stream starting at 512 frames (5.8 ms left) lost frames of its first note
+// in 5 of 8 runs of tools/check-sound-under-load with every core of a
+// 15-core machine busy, before the first late turn could make it grow.
 class PulseAudioBuffering {
  public:
-  static constexpr std::array<std::uint32_t, 3> kSteps = {1024, 2048, 4096};
+  static constexpr std::array<std::uint32_t, 3> kSteps = {768, 1536, 3072};
 
   explicit PulseAudioBuffering(const OutputLatency& latency);
 
@@ -40,18 +41,31 @@ class PulseAudioBuffering {
   std::uint32_t target_;
 };
 
+// How a target latency is asked of the server. The server asks for more
+// each time `requestFrames` have played, and keeps the sink itself that far
+// ahead; the rest of the target waits in the stream's queue. The smaller the
+// request, the more of the target is left in the queue when the server asks,
+// which is the time the program has to answer: with an eighth, three
+// quarters of the target, where the server's own split of a target (half to
+// the sink and to the requests) leaves half of it.
+struct PulseAudioQueue {
+  std::uint32_t requestFrames;
+  std::uint32_t queueFrames;
+};
+PulseAudioQueue PulseAudioQueueFor(std::uint32_t targetFrames);
+
 // Whether the server's requests show that the stream nearly ran dry. The
-// server asks for what is missing up to the target, about a quarter of it
-// at a time; a request for three quarters or more means that little was
-// left, because the server's turn came late, and the next late turn may
-// empty the stream. Requests while the stream fills up, at its start or
-// after its target grew, do not count.
+// server asks for what is missing from its queue, a request's worth at a
+// time; a request for half the queue or more means that the queue was half
+// empty before the program could answer, because its turn or the server's
+// came late, and the next late turn may empty it. Requests while the queue
+// fills up, at its start or after it grew, do not count.
 class NearMissWatch {
  public:
-  // The stream starts filling up to a new target.
-  void Restart(std::uint32_t targetFrames) {
-    target_ = targetFrames;
-    filling_ = targetFrames;
+  // The queue starts filling up to a new length.
+  void Restart(std::uint32_t queueFrames) {
+    queue_ = queueFrames;
+    filling_ = queueFrames;
   }
   // A request for `frames`: true when it shows a near miss.
   bool Request(std::uint32_t frames) {
@@ -59,11 +73,11 @@ class NearMissWatch {
       filling_ -= frames < filling_ ? frames : filling_;
       return false;
     }
-    return std::uint64_t{frames} * 4 >= std::uint64_t{target_} * 3;
+    return std::uint64_t{frames} * 2 >= queue_;
   }
 
  private:
-  std::uint32_t target_ = 0;
+  std::uint32_t queue_ = 0;
   std::uint32_t filling_ = 0;
 };
 

@@ -32,13 +32,17 @@ constexpr std::uint32_t kFrameBytes = kChannels * sizeof(std::int16_t);
 constexpr pa_usec_t kOpenWait = 2 * PA_USEC_PER_SEC;
 constexpr const char* kNoAnswer = "no answer within 2 s";
 
-pa_buffer_attr Attributes(std::uint32_t targetFrames) {
+// The stream asks for early requests: the server then keeps the sink only a
+// request ahead and asks for more as soon as a request's worth has played,
+// so that most of the target waits in the queue, where it covers a late
+// turn of the program (PulseAudioQueueFor).
+constexpr pa_stream_flags_t kStreamFlags = PA_STREAM_EARLY_REQUESTS;
+
+pa_buffer_attr Attributes(const PulseAudioQueue& queue) {
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<std::uint32_t>(-1);
-  attributes.tlength = targetFrames * kFrameBytes;
-  // The server asks for more each time a quarter of the target has played,
-  // so a note waits at most that long for its first write.
-  attributes.minreq = std::max<std::uint32_t>(targetFrames / 4, 1) * kFrameBytes;
+  attributes.tlength = queue.queueFrames * kFrameBytes;
+  attributes.minreq = queue.requestFrames * kFrameBytes;
   attributes.prebuf = static_cast<std::uint32_t>(-1);
   attributes.fragsize = static_cast<std::uint32_t>(-1);
   return attributes;
@@ -164,14 +168,14 @@ class PaStream final : public MixingStream {
       grow_ = api->defer_new(api, &PaStream::OnGrow, this);
       if (grow_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
       api->defer_enable(grow_, 0);
-      watch_.Restart(target);
+      watch_.Restart(PulseAudioQueueFor(target).queueFrames);
       pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
     }
 
-    const pa_buffer_attr attributes = Attributes(target);
+    const pa_buffer_attr attributes = Attributes(PulseAudioQueueFor(target));
     // No sink named: the stream plays on the default sink and follows it.
-    if (pa_stream_connect_playback(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, kStreamFlags, nullptr, nullptr) <
+        0) {
       return PulseAudioOpenFailure(pa_context_errno(context_));
     }
     const auto streamSettled = [&] {
@@ -280,8 +284,9 @@ class PaStream final : public MixingStream {
       to = self->buffering_->buffering.AfterUnderflow();
     }
     if (!to) return;
-    self->watch_.Restart(*to);
-    const pa_buffer_attr attributes = Attributes(*to);
+    const PulseAudioQueue queue = PulseAudioQueueFor(*to);
+    self->watch_.Restart(queue.queueFrames);
+    const pa_buffer_attr attributes = Attributes(queue);
     if (pa_operation* operation = pa_stream_set_buffer_attr(stream, &attributes, nullptr, nullptr);
         operation != nullptr) {
       pa_operation_unref(operation);

@@ -30,7 +30,7 @@ namespace {
 TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflowUpToTheLast) {
   PulseAudioBuffering buffering(OutputLatency{});
   EXPECT_TRUE(buffering.adapts());
-  EXPECT_EQ(buffering.targetFrames(), 1024u);
+  EXPECT_EQ(buffering.targetFrames(), 768u);
 
   std::vector<std::uint32_t> taken;
   for (int underflow = 0; underflow < 6; ++underflow) {
@@ -40,8 +40,8 @@ TEST(PulseAudioBufferingTest, UnnamedItStartsShortAndGrowsOneStepAtEachUnderflow
     }
   }
 
-  EXPECT_EQ(taken, (std::vector<std::uint32_t>{2048, 4096}));
-  EXPECT_EQ(buffering.targetFrames(), 4096u);
+  EXPECT_EQ(taken, (std::vector<std::uint32_t>{1536, 3072}));
+  EXPECT_EQ(buffering.targetFrames(), 3072u);
 }
 
 TEST(PulseAudioBufferingTest, ANamedLatencyIsKeptAsNamedWithinWhatAServerCanPlay) {
@@ -68,9 +68,23 @@ TEST(PulseAudioBufferingTest, ANamedLatencyIsKeptAsNamedWithinWhatAServerCanPlay
   }
 }
 
-// The server asks for what is missing up to the target; a request for three
-// quarters of it or more came late. Filling up does not count.
-TEST(NearMissWatchTest, ARequestForMostOfTheTargetIsANearMissOnceTheStreamIsFull) {
+// The target is asked of the server as a request's worth (an eighth) and a
+// queue (the rest), so that the whole stays what was chosen or named.
+TEST(PulseAudioBufferingTest, ATargetIsAnEighthInRequestsAndTheRestQueued) {
+  const struct {
+    std::uint32_t target, request, queue;
+  } cases[] = {{768, 96, 672}, {1536, 192, 1344}, {3072, 384, 2688},
+               {441, 55, 386}, {88, 11, 77},      {44100, 5512, 38588}};
+  for (const auto& c : cases) {
+    const PulseAudioQueue queue = PulseAudioQueueFor(c.target);
+    EXPECT_EQ(queue.requestFrames, c.request) << c.target;
+    EXPECT_EQ(queue.queueFrames, c.queue) << c.target;
+  }
+}
+
+// The server asks for what is missing from its queue; a request for half of
+// it or more came late. Filling up does not count.
+TEST(NearMissWatchTest, ARequestForHalfTheQueueIsANearMissOnceTheQueueIsFull) {
   NearMissWatch watch;
   watch.Restart(512);
   EXPECT_FALSE(watch.Request(500)) << "filling up at the start";
@@ -78,14 +92,14 @@ TEST(NearMissWatchTest, ARequestForMostOfTheTargetIsANearMissOnceTheStreamIsFull
   const struct {
     std::uint32_t frames;
     bool nearMiss;
-  } requests[] = {{128, false}, {256, false}, {383, false}, {384, true}, {512, true}, {130, false}};
+  } requests[] = {{64, false}, {128, false}, {255, false}, {256, true}, {512, true}, {130, false}};
   for (const auto& r : requests) EXPECT_EQ(watch.Request(r.frames), r.nearMiss) << r.frames;
 
-  watch.Restart(1024);
-  EXPECT_FALSE(watch.Request(900)) << "filling up to the new target";
+  watch.Restart(896);
+  EXPECT_FALSE(watch.Request(800)) << "filling up to the new length";
   EXPECT_FALSE(watch.Request(500)) << "the rest of the filling, then an ordinary request";
-  EXPECT_FALSE(watch.Request(767));
-  EXPECT_TRUE(watch.Request(768));
+  EXPECT_FALSE(watch.Request(447));
+  EXPECT_TRUE(watch.Request(448));
 }
 
 TEST(PulseAudioBufferingTest, AChangeIsToldWithBothFigures) {
