@@ -138,16 +138,9 @@ class PaStream final : public MixingStream {
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
       return PulseAudioOpenFailure(pa_context_errno(context_));
     }
-    const auto contextSettled = [&] {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    };
-    if (!WaitUntil(deadline, contextSettled)) {
-      return PulseAudioOpenFailure(PA_ERR_TIMEOUT, kNoAnswer);
-    }
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
-      return PulseAudioOpenFailure(pa_context_errno(context_));
-    }
+    const auto contextReady = [&] { return pa_context_get_state(context_) == PA_CONTEXT_READY; };
+    const auto contextFailed = [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); };
+    if (Status status = WaitReady(deadline, contextReady, contextFailed); !status) return status;
 
     const pa_sample_spec format{.format = PA_SAMPLE_S16NE, .rate = SampleRate, .channels = 2};
     pa_proplist* properties = pa_proplist_new();
@@ -163,31 +156,35 @@ class PaStream final : public MixingStream {
       target = buffering_->buffering.targetFrames();
       adapts_ = buffering_->buffering.adapts();
     }
+    const PulseAudioQueue queue = PulseAudioQueueFor(target);
     if (adapts_) {
       pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
       grow_ = api->defer_new(api, &PaStream::OnGrow, this);
       if (grow_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
       api->defer_enable(grow_, 0);
-      watch_.Restart(PulseAudioQueueFor(target).queueFrames);
+      watch_.Restart(queue.queueFrames);
       pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
     }
 
-    const pa_buffer_attr attributes = Attributes(PulseAudioQueueFor(target));
+    const pa_buffer_attr attributes = Attributes(queue);
     // No sink named: the stream plays on the default sink and follows it.
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, kStreamFlags, nullptr, nullptr) <
         0) {
       return PulseAudioOpenFailure(pa_context_errno(context_));
     }
-    const auto streamSettled = [&] {
-      const pa_stream_state_t state = pa_stream_get_state(stream_);
-      return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    };
-    if (!WaitUntil(deadline, streamSettled)) {
+    const auto streamReady = [&] { return pa_stream_get_state(stream_) == PA_STREAM_READY; };
+    const auto streamFailed = [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)); };
+    return WaitReady(deadline, streamReady, streamFailed);
+  }
+
+  // Waits until the connection or the stream is ready, or has failed, or the
+  // deadline has passed; ready is the only success.
+  template <typename Ready, typename Failed>
+  Status WaitReady(pa_usec_t deadline, const Ready& ready, const Failed& failed) {
+    if (!WaitUntil(deadline, [&] { return ready() || failed(); })) {
       return PulseAudioOpenFailure(PA_ERR_TIMEOUT, kNoAnswer);
     }
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-      return PulseAudioOpenFailure(pa_context_errno(context_));
-    }
+    if (!ready()) return PulseAudioOpenFailure(pa_context_errno(context_));
     return Status::Ok();
   }
 
