@@ -66,8 +66,9 @@ Status Session::StartUp() {
   for (int row = 0; row < 3; ++row) {
     controls_->SetControlValue(MultiplySetting(0, row), StartValue(MultiplySetting(0, row)));
   }
-  if (Status status = device_.Initialisesound(); !status)
+  if (Status status = device_.Initialisesound(); !status) {
     return SoundOutputFailed(kOutputFailed, status);
+  }
   return Status::Ok();
 }
 
