@@ -7,13 +7,15 @@ if(NOT "$ENV{DESTDIR}" STREQUAL "")
 else()
   cmake_path(ABSOLUTE_PATH vorix_datadir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
              OUTPUT_VARIABLE datadir)
-  foreach(tool_and_folder IN ITEMS "update-mime-database;mime" "update-desktop-database;applications")
-    list(GET tool_and_folder 0 tool)
-    list(GET tool_and_folder 1 folder)
+  foreach(step IN ITEMS "update-mime-database;mime;shared-mime-info"
+                        "update-desktop-database;applications;desktop-file-utils")
+    list(GET step 0 tool)
+    list(GET step 1 folder)
+    list(GET step 2 package)
     unset(tool_path)
     find_program(tool_path "${tool}" NO_CACHE)
     if(NOT tool_path)
-      message(WARNING "${tool} is not installed (shared-mime-info, desktop-file-utils): file managers "
+      message(WARNING "${tool} is not installed (Debian's ${package}): file managers "
                       "will not open .bob files with Vorix until \"${tool} ${datadir}/${folder}\" runs")
       continue()
     endif()
