@@ -14,6 +14,7 @@
 #include "app/vorix_usage.h"
 #include "app/vorix_version.h"
 #include "audio/default_output.h"
+#include "audio/openal_settings.h"
 #include "midi/midi_keeper.h"
 #include "midi/midi_systems.h"
 #include "session/session.h"
@@ -81,6 +82,7 @@ std::unique_ptr<vorix::MidiKeeper> StartMidi(const vorix::VorixOptions& options,
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  vorix::UseProgramOpenAlSettings();  // before any OpenAL call or thread
   // Read before Qt starts, so that a mistyped option or --list-midi needs no
   // display.
   const std::vector<std::string_view> args(argv + 1, argv + argc);
