@@ -145,9 +145,13 @@ void OscillatorPanel::focusOutEvent(QFocusEvent* event) {
   emit focusLost();
 }
 
+std::span<const TwipsLine> OscillatorPanel::FrameLines() const {
+  return LayoutOf(osc_).lines;
+}
+
 void OscillatorPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  DrawFrameLines(painter, LayoutOf(osc_).lines, twips_, palette().color(QPalette::WindowText));
+  DrawFrameLines(painter, FrameLines(), twips_, palette().color(QPalette::WindowText));
 }
 
 }  // namespace vorix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "ui/frame_lines.h"
 #include "ui/mod_rows.h"
 #include "ui/setting_widgets.h"
 #include "ui/side_window.h"
@@ -21,6 +24,8 @@ class OscillatorPanel final : public SideWindow {
   int Oscillator() const { return osc_; }
   const ModRowControls& Rows() const { return rows_; }
   SettingWidgets& Widgets() { return widgets_; }
+  // The decoration lines it draws, in twips.
+  std::span<const TwipsLine> FrameLines() const;
 
  signals:
   void focusLost();
