@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QString>
 
+class QTreeView;
+
 namespace vorix {
 
 // Qt's own file dialog, taking the name typed in its name field as one file
@@ -13,6 +15,12 @@ namespace vorix {
 // folder's name opens that folder). A name that is a folder opens it; a name
 // without a suffix gets the default suffix, as in Qt's dialog; a file to open
 // that does not exist is refused with Qt's own warning.
+//
+// Qt gives the columns of its detail view fixed widths measured from sample
+// texts without the cell's margins, so that a size such as "86.43 KiB" or a
+// date in the system's format is cut short. Here every column is widened to
+// what its header and the rows it shows need, whenever rows come or change,
+// and the dialog is first shown wide enough for them, within the screen.
 class FileNameDialog final : public QFileDialog {
   Q_OBJECT
 
@@ -24,8 +32,18 @@ class FileNameDialog final : public QFileDialog {
 
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void WatchColumns(QTreeView& view);
+  void AskToFitColumns();
+  void FitColumns();
+
   QString typed_;  // the name as typed, when Qt's reading would take it apart
+  bool watching_ = false;
+  bool fitAsked_ = false;
+  bool sized_ = false;  // the dialog was made wide enough for its first rows
 };
 
 }  // namespace vorix

@@ -94,9 +94,13 @@ HelpDialog::HelpDialog(const Twips& twips) : twips_(twips) {
   connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 }
 
+std::span<const TwipsLine> HelpDialog::FrameLines() {
+  return kLines;
+}
+
 void HelpDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  DrawFrameLines(painter, kLines, twips_, colours::kRedBrown);
+  DrawFrameLines(painter, FrameLines(), twips_, colours::kRedBrown);
 }
 
 }  // namespace vorix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+
+#include "ui/frame_lines.h"
 #include "ui/side_window.h"
 #include "ui/twips.h"
 
@@ -11,6 +14,9 @@ class HelpDialog final : public SideWindow {
 
  public:
   explicit HelpDialog(const Twips& twips);
+
+  // The decoration lines it draws, in twips.
+  static std::span<const TwipsLine> FrameLines();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -342,7 +342,9 @@ void MainWindow::DestroyHelpDialog() {
 }
 
 void MainWindow::ShowPanel(int osc) {
-  ShowActive(Panel(osc));
+  OscillatorPanel& panel = Panel(osc);
+  panel.PlaceBeside(*this, ExistingPanel(osc == 1 ? 2 : 1));
+  ShowActive(panel);
 }
 
 void MainWindow::ShowHelp() {

@@ -13,6 +13,7 @@
 #include "ui/pictures.h"
 #include "ui/web_address.h"
 #include "ui/window_look.h"
+#include "ui/window_places.h"
 
 namespace vorix {
 
@@ -101,6 +102,41 @@ QRect ScreenPlace(const Twips& twips, const PanelLayout& layout) {
   return place;
 }
 
+// A panel at its own place, framed as the main window is, with its controls
+// where the tables put them: the other panel may not exist yet.
+WindowArea OwnArea(int osc, const Twips& twips, const QMargins& frame) {
+  const PanelLayout& layout = LayoutOf(osc);
+  const QRect client(twips.Point(layout.screenPlace.x(), layout.screenPlace.y()),
+                     twips.Size(layout.clientWidth, kClientHeight));
+  WindowArea area{client.marginsAdded(frame), {}};
+  const QPoint origin = client.topLeft();
+  const ModRowPlaces& rows = layout.rows;
+  for (int r = 0; r < kRowsPerOscillator; ++r) {
+    const int top = rows.firstTop + 360 * r;
+    for (const QRect& control :
+         {twips.Rect(rows.multiplyLeft, top, rows.sliderWidth, kLabelHeight),
+          twips.Rect(rows.switchLeft, top, 375, kLabelHeight),
+          twips.Rect(rows.divideLeft, top, rows.sliderWidth, kLabelHeight)}) {
+      area.controls.push_back(control.translated(origin));
+    }
+  }
+  for (const LabelPlace& label :
+       {layout.multiply, layout.divide, layout.harmonics, layout.webAddress}) {
+    area.controls.push_back(LabelRect(twips, label).translated(origin));
+  }
+  return area;
+}
+
+// The frame around a client area, as the desktop draws it for the main
+// window: none is known for a window not yet shown.
+QMargins FrameOf(const QWidget& window) {
+  if (!window.isVisible()) return {};
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
 }  // namespace
 
 OscillatorPanel::OscillatorPanel(int osc, const Twips& twips) : osc_(osc), twips_(twips) {
@@ -145,9 +181,32 @@ void OscillatorPanel::focusOutEvent(QFocusEvent* event) {
   emit focusLost();
 }
 
+void OscillatorPanel::PlaceBeside(const QWidget& mainWindow, const OscillatorPanel* other) {
+  if (placed_) return;
+  placed_ = true;
+  const QScreen* screen = mainWindow.screen();
+  if (screen == nullptr) return;
+  const QMargins frame = FrameOf(mainWindow);
+  std::vector<WindowArea> onScreen{AreaOf(mainWindow)};
+  std::vector<WindowArea> wanted{OwnArea(osc_, twips_, frame)};
+  if (other != nullptr && other->Placed()) {
+    onScreen.push_back(AreaOf(*other));
+  } else {
+    // Where the other panel will go once shown, so that the first panel
+    // leaves it room.
+    wanted.push_back(OwnArea(osc_ == 1 ? 2 : 1, twips_, frame));
+  }
+  const QPoint place = PlaceWindows(wanted, screen->availableGeometry(), onScreen).front();
+  setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+}
+
+std::span<const TwipsLine> OscillatorPanel::FrameLines() const {
+  return LayoutOf(osc_).lines;
+}
+
 void OscillatorPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  DrawFrameLines(painter, LayoutOf(osc_).lines, twips_, palette().color(QPalette::WindowText));
+  DrawFrameLines(painter, FrameLines(), twips_, palette().color(QPalette::WindowText));
 }
 
 }  // namespace vorix
