@@ -197,7 +197,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--preset", "a.bob", "--preset", "b.bob"},
        "vorix-render: --preset can be given only once\n"},
       {{"--preset", "missing.bob"},
-       "vorix-render: cannot load missing.bob: No such file or directory\n"},
+       "vorix-render: The preset missing.bob was not loaded: No such file or directory\n"},
       // Flags are checked before the preset is read.
       {{"--preset", "missing.bob", "--tone", "0"}, kTone},
       {{"--preset", "missing.bob", "--out", "missing"}, kOut},
@@ -483,9 +483,10 @@ TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {"2,2,2\r\n", "too few values: 3 instead of 46"},
-      {PresetLine({{20, "x"}}), "value 20 is not a number"},
-      {PresetLine({{21, "3"}}), "value 21 is 3, but a switch takes 0, 1 or 2"},
+      {"2,2,2\r\n", "too few fields: 3 instead of 46"},
+      {PresetLine({{20, "x"}}), R"(field 20 (Switch, oscillator 1): "x" is not a number)"},
+      {PresetLine({{21, "3"}}), R"(field 21 (Switch, oscillator 2): "3" is not 0, 1 or 2)"},
+      {PresetLine({{43, "abc"}}), R"(field 43 (Tone): "abc" is not a number)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -494,7 +495,8 @@ TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {
     TempFolder work;
     const RunResult result = RunRender({"--preset", file.string(), "--osc", "1,2,3"}, work.path());
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err, "vorix-render: cannot load " + file.string() + ": " + c.reason + "\n");
+    EXPECT_EQ(result.err,
+              "vorix-render: The preset " + file.string() + " was not loaded: " + c.reason + "\n");
     EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
   }
 }
