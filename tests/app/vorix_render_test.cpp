@@ -1,12 +1,6 @@
 // Runs the vorix-render executable as a script would and looks only at what it
 // leaves behind: exit status, standard output and error, and files.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "preset_lines.h"
+#include "program_run.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,49 +38,11 @@ using vorix::testing::ReadBytes;
 using vorix::testing::ReadWav;
 using Wav = vorix::testing::WavFile;
 
-struct RunResult {
-  int exitStatus = -1;  // -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using vorix::testing::RunResult;
 
 // Runs vorix-render with the arguments in the given working folder.
 RunResult RunRender(const Args& args, const fs::path& workingDir) {
-  TempFolder streams;
-  const std::string outFile = (streams.path() / "stdout").string();
-  const std::string errFile = (streams.path() / "stderr").string();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-
-  std::vector<char*> argv;
-  std::string program = VORIX_RENDER_PATH;
-  argv.push_back(program.data());
-  Args copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  RunResult result;
-  pid_t pid = 0;
-  const int spawnError =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawnError);
-    return result;
-  }
-  int waitStatus = 0;
-  if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) {
-    result.exitStatus = WEXITSTATUS(waitStatus);
-  }
-  result.out = ReadBytes(outFile);
-  result.err = ReadBytes(errFile);
-  return result;
+  return vorix::testing::RunProgram(VORIX_RENDER_PATH, args, workingDir);
 }
 
 std::string Describe(const Args& args) {
@@ -189,6 +144,9 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--Tone", "98"}, "vorix-render: unknown flag --Tone (see --help)\n"},
       {{"-t", "98"}, "vorix-render: unexpected argument '-t' (see --help)\n"},
       {{"98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
+      {{"--", "98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
+      {{"--tone", "98", "--", "--osc", "2"},
+       "vorix-render: unexpected argument '--osc' (see --help)\n"},
       {{"--help=yes"}, "vorix-render: --help takes no value\n"},
       {{"--version=1"}, "vorix-render: --version takes no value\n"},
       // Presets.
@@ -215,7 +173,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
 
 TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
   // Help wins over settings given with it: nothing is rendered.
-  for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}, Args{"-h"}}) {
     SCOPED_TRACE(Describe(args));
     TempFolder work;
     const RunResult result = RunRender(args, work.path());
