@@ -12,7 +12,9 @@ namespace vorix {
 // A name without quotes goes Qt's way (a leading "~" is the home folder, a
 // folder's name opens that folder). A name that is a folder opens it; a name
 // without a suffix gets the default suffix, as in Qt's dialog; a file to open
-// that does not exist is refused with Qt's own warning.
+// that does not exist is refused with Qt's own warning. A name to save that
+// is too long for the file system is taken as well, where Qt's dialog would
+// grey out Save without a word, so that the save can say why it failed.
 class FileNameDialog final : public QFileDialog {
   Q_OBJECT
 
@@ -24,7 +26,15 @@ class FileNameDialog final : public QFileDialog {
 
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Whether the typed name, as Save would make the file, is longer than its
+  // folder's file system takes.
+  bool NameTooLong(const QString& text) const;
+
   QString typed_;  // the name as typed, when Qt's reading would take it apart
 };
 

@@ -4,7 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 #include <set>
 #include <string>
@@ -497,6 +504,37 @@ TEST_P(TypedPresetNameTest, OpenPresetOpensTheFileOfTheNameAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Names, TypedPresetNameTest, ::testing::ValuesIn(TypedNames()),
                          TypedNameTestName);
+
+// A name longer than the file system takes (255 bytes here) is taken by the
+// dialog like any other, Save staying clickable, and the save says why it
+// failed: Qt's dialog would grey out Save without a word.
+TEST_F(PresetsTest, ANameTooLongForTheFileSystemIsToldAsTheSavesFailure) {
+  ProgramFileDialogs dialogs{prompter};
+  for (const std::size_t length : {std::size_t{256}, std::size_t{252}}) {
+    SCOPED_TRACE(length);
+    prompter.notices.clear();
+    const std::string name(length, 'a');
+    QTimer::singleShot(0, [&name] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "no file dialog is shown";
+      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      ASSERT_NE(field, nullptr);
+      ASSERT_NE(buttons, nullptr);
+      QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
+      QTest::keyClicks(field, QString::fromStdString(name));
+      EXPECT_TRUE(save->isEnabled());
+      save->click();
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog did not take the name";
+        dialog->reject();
+      }
+    });
+    Click("CmdSave");
+    ExpectNotSaved(File(name + ".bob"), "File name too long");
+    EXPECT_THAT(folder.Entries(), IsEmpty());
+  }
+}
 
 }  // namespace
 }  // namespace vorix::testing
