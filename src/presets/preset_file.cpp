@@ -154,8 +154,9 @@ Status ReadFields(std::istream& file, PresetRecord& record, FieldTexts* texts) {
                            std::to_string(kPresetFileFieldCount));
     }
     std::string_view text = *field;
-    if (position == 1 && text.starts_with(kByteOrderMark))
+    if (position == 1 && text.starts_with(kByteOrderMark)) {
       text.remove_prefix(kByteOrderMark.size());
+    }
     if (tooLong) {
       return FieldFailure(position, text,
                           "is longer than " + std::to_string(kMaxPresetFieldBytes) + " characters");
