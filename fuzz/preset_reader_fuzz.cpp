@@ -19,17 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PresetRecord record;
   const Status read = ReadPreset(in, record);
   // Where reading must stop: just past the 46th separator, or at the end.
+  // A separator is a comma or a line end: LF, CR alone, or CR LF as one.
   std::size_t stop = size;
   for (std::size_t at = 0, separators = 0; at < size; ++at) {
-    if ((data[at] == ',' || data[at] == '\n') && ++separators == kPresetFileFieldCount) {
-      stop = at + 1;
+    const bool crLf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
+    const bool separator = data[at] == ',' || data[at] == '\n' || data[at] == '\r';
+    if (separator && ++separators == kPresetFileFieldCount) {
+      stop = at + (crLf ? 2 : 1);
       break;
     }
+    if (crLf) ++at;
   }
   const auto consumed =
       static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
   if (read ? consumed != stop : consumed > stop) std::abort();
-  if (consumed > static_cast<std::size_t>(kPresetFileFieldCount) * (kMaxPresetFieldBytes + 1)) {
+  // Each field at its longest, with a separator of two bytes (CR LF).
+  if (consumed > static_cast<std::size_t>(kPresetFileFieldCount) * (kMaxPresetFieldBytes + 2)) {
     std::abort();
   }
   if (!read) return 0;

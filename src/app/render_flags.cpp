@@ -368,9 +368,40 @@ std::vector<FlagText> RenderFlagTexts() {
   return texts;
 }
 
+std::vector<std::string> WrappedLines(std::string_view text, std::size_t width) {
+  // The words, a short part in parentheses counting as one word, so that
+  // "(default 0)" is not cut in two.
+  std::vector<std::string> words;
+  std::size_t openAt = std::string_view::npos;  // the word where a "(" opened
+  for (const std::string_view part : Split(text, ' ')) {
+    if (part.empty()) continue;
+    if (openAt != std::string_view::npos) {
+      words[openAt] += " " + std::string(part);
+    } else {
+      words.emplace_back(part);
+      if (part.starts_with('(')) openAt = words.size() - 1;
+    }
+    if (openAt != std::string_view::npos && part.ends_with(')')) openAt = std::string_view::npos;
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::string RenderOptionLines() {
-  // The texts start in the 23rd column, below the flag when it is longer.
+  // The texts start in the 23rd column, below the flag when it is longer,
+  // and are filled into lines of 80 columns; a line of a text that starts
+  // with blanks (the key table) stands as it is.
   constexpr std::size_t kTextColumn = 22;
+  constexpr std::size_t kWidth = 80;
   std::string text;
   for (const Flag& flag : Flags()) {
     std::string line = "  " + flag.text.name + " " + flag.text.valueName;
@@ -380,10 +411,25 @@ std::string RenderOptionLines() {
       text += line + '\n';
       line = std::string(kTextColumn, ' ');
     }
+    std::vector<std::string> lines;
+    std::string paragraph;
+    const auto endParagraph = [&] {
+      for (std::string& wrapped : WrappedLines(paragraph, kWidth - kTextColumn)) {
+        lines.push_back(std::move(wrapped));
+      }
+      paragraph.clear();
+    };
     for (const std::string_view part : Split(flag.text.help, '\n')) {
-      text += line;
-      text += part;
-      text += '\n';
+      if (part.starts_with(' ')) {
+        endParagraph();
+        lines.emplace_back(part);
+      } else {
+        paragraph += (paragraph.empty() ? "" : " ") + std::string(part);
+      }
+    }
+    endParagraph();
+    for (const std::string& wrapped : lines) {
+      text += line + wrapped + '\n';
       line = std::string(kTextColumn, ' ');
     }
   }
@@ -425,10 +471,17 @@ std::string RenderSynopsisLines(std::string_view lead) {
 }
 
 ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
-  GivenFlags given;  // every value is checked before the preset is read
+  GivenFlags given;         // every value is checked before the preset is read
+  bool flagsEnded = false;  // after "--", which ends the flags as in other programs
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (!arg.starts_with("--")) {
+    if (!flagsEnded && arg == "-h") return HelpRequest{};
+    if (!flagsEnded && arg == "--") {
+      flagsEnded = true;
+      continue;
+    }
+    // The program takes no names of its own, so nothing may follow "--".
+    if (flagsEnded || !arg.starts_with("--")) {
       return Error("unexpected argument '" + std::string(arg) + "' (see --help)");
     }
     auto [name, value] = SplitOption(arg);

@@ -36,8 +36,13 @@ struct FlagText {
 std::vector<FlagText> RenderFlagTexts();
 
 // Those flags as --help lists them, a line for each and the lines of its text
-// below.
+// below, in lines of at most 80 columns.
 std::string RenderOptionLines();
+
+// A text's words filled into lines of at most `width` columns, a word longer
+// than that alone on its line; a short part in parentheses is kept on one
+// line.
+std::vector<std::string> WrappedLines(std::string_view text, std::size_t width);
 
 // The synopsis of those flags after `lead` ("Usage: vorix-render"), each in
 // its brackets, in lines of at most 80 columns; a line that follows starts

@@ -105,16 +105,20 @@ std::string MixHelp() {
 std::string RenderUsage() {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + '\n'; };
+  auto paragraph = [&line](const std::string& s) {
+    for (const std::string& wrapped : WrappedLines(s, 80)) line(wrapped);
+  };
   text += RenderSynopsisLines("Usage: vorix-render");
-  line("       vorix-render --help | --version");
+  line("       vorix-render -h | --help | --version");
   line("");
-  line("Makes one note as the program makes it from a fresh start with these settings, and");
-  line("writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched on:");
-  line("one second of 16-bit mono PCM at " + std::to_string(SampleRate) +
-       " samples per second each.");
+  paragraph(
+      "Makes one note as the program makes it from a fresh start with these settings, "
+      "and writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched "
+      "on: one second of 16-bit mono PCM at " +
+      std::to_string(SampleRate) + " samples per second each.");
   line("");
   text += RenderOptionLines();
-  line("  --help              show this and exit");
+  line("  -h, --help          show this and exit");
   line("  --version           print the version and exit");
   line("");
   line("A value may also be joined to its flag with '=', as in --tone=220.");

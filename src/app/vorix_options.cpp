@@ -21,6 +21,8 @@ struct Option {
   Group group;
   // Stores the value, or returns false when the option cannot take it.
   bool (*apply)(std::string_view value, VorixOptions& options);
+  // The one-letter name it also goes by, if any: "-h".
+  std::string_view shortName = {};
 };
 
 // The latencies a player can name, in milliseconds: from a little under the
@@ -64,7 +66,8 @@ const Option kOptions[] = {
      [](std::string_view, VorixOptions& options) {
        options.help = true;
        return true;
-     }},
+     },
+     "-h"},
     {"--version", "", Group::Version,
      [](std::string_view, VorixOptions& options) {
        options.version = true;
@@ -91,7 +94,9 @@ const Option kOptions[] = {
 
 const Option* FindOption(std::string_view name) {
   for (const Option& option : kOptions) {
-    if (option.name == name) return &option;
+    if (option.name == name || (!option.shortName.empty() && option.shortName == name)) {
+      return &option;
+    }
   }
   return nullptr;
 }

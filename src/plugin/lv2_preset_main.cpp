@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,47 +11,101 @@
 
 namespace {
 
+constexpr int kExitNotWritten = 1;
+constexpr int kExitUsage = 2;
+
 constexpr std::string_view kUsage =
-    "Usage: vorix-lv2-preset FILE.bob... --out FOLDER\n"
-    "Writes an LV2 preset bundle of the Vorix instrument for each preset file,\n"
-    "as FOLDER/NAME.lv2, named after the file (for example --out ~/.lv2).\n";
+    "Usage: vorix-lv2-preset --out FOLDER [--] FILE.bob...\n"
+    "       vorix-lv2-preset -h | --help\n"
+    "\n"
+    "Writes an LV2 preset bundle of the Vorix instrument for each preset file, as\n"
+    "FOLDER/NAME.lv2 named after the file, so that a host lists it among the\n"
+    "instrument's presets. A file is read as Open Preset reads it; one that cannot\n"
+    "be read is told and gets no bundle.\n"
+    "\n"
+    "  --out FOLDER  where the bundles go, made if it is not there; a host looks\n"
+    "                in ~/.lv2, for instance\n"
+    "  -h, --help    show this and exit\n"
+    "  --            every name after it is a preset file, even one that starts\n"
+    "                with '-'\n"
+    "\n"
+    "A value may also be joined to its option with '=', as in --out=presets.\n"
+    "Exit status: 0 when every bundle is written, 1 when one of them is not, 2 for\n"
+    "a bad command line (then nothing is written).\n";
+
+// What the command line asks for: the usage text, or bundles.
+struct Request {
+  bool help = false;
+  std::vector<std::filesystem::path> presets;
+  std::filesystem::path out;
+};
+
+// The request, or the reason the command line is wrong.
+struct Parsed {
+  Request request;
+  std::string error;
+};
+
+Parsed Parse(const std::vector<std::string_view>& args) {
+  Parsed parsed;
+  Request& request = parsed.request;
+  std::optional<std::filesystem::path> out;
+  bool onlyFiles = false;  // after "--", a name is a file however it begins
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (onlyFiles || !arg.starts_with("-") || arg == "-") {
+      request.presets.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    if (name == "-h" || name == "--help") {
+      if (value) return {{}, std::string(name) + " takes no value"};
+      request.help = true;
+      return parsed;
+    }
+    if (name != "--out") return {{}, "unknown option " + std::string(name)};
+    if (out) return {{}, "--out can be given only once"};
+    if (!value) {
+      if (i + 1 == args.size()) return {{}, "--out takes the folder for the bundles"};
+      value = args[++i];
+    }
+    if (value->empty()) return {{}, "--out takes the folder for the bundles"};
+    out = *value;
+  }
+  if (request.presets.empty()) return {{}, "no preset file given"};
+  if (!out) return {{}, "no --out FOLDER given for the bundles"};
+  request.out = *out;
+  return parsed;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::filesystem::path> presets;
-  std::optional<std::filesystem::path> out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (arg == "--out") {
-      if (i + 1 == argc || out) {
-        std::cerr << "vorix-lv2-preset: --out takes one folder\n" << kUsage;
-        return 2;
-      }
-      out = argv[++i];
-    } else if (arg.starts_with("-")) {
-      std::cerr << "vorix-lv2-preset: unknown option " << arg << "\n" << kUsage;
-      return 2;
-    } else {
-      presets.emplace_back(arg);
-    }
+  const Parsed parsed = Parse(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "vorix-lv2-preset: " << parsed.error << "\n\n" << kUsage;
+    return kExitUsage;
   }
-  if (!out || presets.empty()) {
-    std::cerr << kUsage;
-    return 2;
+  const Request& request = parsed.request;
+  if (request.help) {
+    std::cout << kUsage;
+    return 0;
   }
   int result = 0;
-  for (const std::filesystem::path& preset : presets) {
-    if (const vorix::Status status = vorix::WritePresetBundle(preset, *out); !status) {
+  for (const std::filesystem::path& preset : request.presets) {
+    if (const vorix::Status status = vorix::WritePresetBundle(preset, request.out); !status) {
       std::cerr << "vorix-lv2-preset: " << status.message() << "\n";
-      result = 1;
+      result = kExitNotWritten;
       continue;
     }
-    std::cout << vorix::PresetBundleFolder(preset, *out).string() << "\n";
+    std::cout << vorix::PresetBundleFolder(preset, request.out).string() << "\n";
   }
   return result;
 }

@@ -25,9 +25,7 @@ std::filesystem::path PresetBundleFolder(const std::filesystem::path& presetFile
 Status WritePresetBundle(const std::filesystem::path& presetFile,
                          const std::filesystem::path& folder) {
   SettingValues values = StartValues();
-  if (Status status = LoadPresetValues(presetFile, values); !status) {
-    return Status::Error("The preset was not loaded: " + status.message());
-  }
+  if (Status status = LoadPresetValues(presetFile, values); !status) return status;
   const std::filesystem::path bundle = PresetBundleFolder(presetFile, folder);
   std::error_code error;
   std::filesystem::create_directories(bundle, error);

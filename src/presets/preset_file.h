@@ -29,19 +29,25 @@ std::string PresetText(const PresetRecord& record);
 
 // Reads the 46 carried elements from the start of a preset file, storing each
 // as soon as it is read; nothing after the 46th field is read. Blanks around
-// a value are skipped, a line end separates fields as a comma does, an empty
-// field is stored as empty, and a value may have a sign and a fraction.
-// Numbers are read the same in every locale. Fails with the reason when the
-// data ends before the 46th field, a field is not a number, or a field is
-// longer than any real preset's.
+// a value are skipped, a line end (LF, CR LF or CR alone) separates fields as
+// a comma does, an empty field is stored as empty, and a value may have a
+// sign and a fraction. Numbers are read the same in every locale. Fails when
+// the data ends before the 46th field, a field is not a number, or a field is
+// longer than any real preset's; the reason names the field by its place and
+// its setting and quotes what it held: `field 43 (Tone): "abc" is not a
+// number`.
 Status ReadPreset(std::istream& file, PresetRecord& record);
 
 // Opens the file and reads it as above; only a regular file is read. A
-// failure names the file and the reason.
+// failure is the one every program gives for a preset it cannot load: "The
+// preset FILE was not loaded: " and the reason, which Status::reason() gives
+// alone.
 Status ReadPreset(const std::filesystem::path& file, PresetRecord& record);
 
 // Reads the file into the record and applies it to the controls. When the
-// read or a value fails, no control is changed and the reason names the file.
+// read fails or a field holds a value its control cannot take (a switch
+// other than 0, 1 or 2, a number beyond any slider), no control is changed
+// and the failure is as above, naming the field.
 Status LoadPreset(const std::filesystem::path& file, PresetRecord& record,
                   SettingControls& controls);
 

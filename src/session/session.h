@@ -89,7 +89,8 @@ class Session {
 
   // New: stops the voices, opens the sound device again, resets the
   // modulator factors and applies "reset.bob" from the current folder, or the
-  // start values where it is missing or cannot be used. Makes no note.
+  // start values where it is missing or cannot be used. One that is there but
+  // cannot be used is told, with the reason, under New's name. Makes no note.
   Status New();
   // Open Preset: a preset file chosen in the file dialog is applied and a
   // note is made with it. A cancel is no failure.

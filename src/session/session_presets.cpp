@@ -18,7 +18,13 @@ Status Session::New() {
   Status reopened = ReopenSoundDevice();
   ResetModFactors(state_.modFactors);
   PresetRecord& record = state_.presetRecord;
-  if (!LoadPreset(kResetPresetFile, record, *controls_)) {
+  // A folder without a reset preset is the usual case and needs no word; a
+  // reset preset that is there but cannot be used is told, as the user put
+  // it there to be used.
+  std::error_code error;
+  const bool missing = !std::filesystem::exists(kResetPresetFile, error) && !error;
+  const Status loaded = missing ? Status::Ok() : LoadPreset(kResetPresetFile, record, *controls_);
+  if (missing || !loaded) {
     // Without a usable reset preset, every setting takes the value Vorix
     // starts with, the envelopes and the rows a file does not carry too. The
     // record takes the start values a file carries, as from a reset preset
@@ -29,6 +35,15 @@ Status Session::New() {
       if (kSettings[id].filePosition > 0) Element(record, id) = Element(start, id);
     }
     if (Status applied = ApplyPreset(start, *controls_); !applied) return applied;
+    if (!loaded) {
+      // Named with its folder: the file dialogs may have changed the
+      // current one since the program started.
+      const std::filesystem::path file = std::filesystem::absolute(kResetPresetFile, error);
+      Tell("New",
+           Status::Error("New did not use " +
+                         (error ? std::filesystem::path(kResetPresetFile) : file).string() + ": " +
+                         loaded.reason() + ". Every setting took its start value instead."));
+    }
   }
   return reopened;
 }
@@ -55,9 +70,7 @@ Status Session::OpenPreset() {
 }
 
 Status Session::OpenPresetFile(const std::filesystem::path& file) {
-  if (Status status = LoadPreset(file, state_.presetRecord, *controls_); !status) {
-    return Status::Error("The preset was not loaded: " + status.message());
-  }
+  if (Status status = LoadPreset(file, state_.presetRecord, *controls_); !status) return status;
   return Generate();
 }
 

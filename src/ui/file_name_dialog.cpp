@@ -1,16 +1,55 @@
 #include "ui/file_name_dialog.h"
 
+#include <unistd.h>
+
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
 
 namespace vorix {
+namespace {
+
+QString TypedName(const QFileDialog& dialog) {
+  const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  return field != nullptr ? field->text() : QString();
+}
+
+QPushButton* SaveButton(const QFileDialog& dialog) {
+  const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  return buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
+}
+
+}  // namespace
+
+bool FileNameDialog::NameTooLong(const QString& text) const {
+  if (acceptMode() != AcceptSave || text.isEmpty()) return false;
+  const QFileInfo typed(directory().absoluteFilePath(text));
+  QString name = typed.fileName();
+  if (!defaultSuffix().isEmpty() && typed.suffix().isEmpty()) {
+    name += QLatin1Char('.') + defaultSuffix();
+  }
+  const long longest =
+      ::pathconf(QFile::encodeName(typed.absolutePath()).constData(), _PC_NAME_MAX);
+  return longest > 0 && QFile::encodeName(name).size() > longest;
+}
+
+bool FileNameDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && watched == SaveButton(*this)) {
+    auto* save = static_cast<QPushButton*>(watched);
+    if (!save->isEnabled() && NameTooLong(TypedName(*this))) save->setEnabled(true);
+  }
+  return QFileDialog::eventFilter(watched, event);
+}
 
 QString FileNameDialog::ChosenFile() const {
   if (!typed_.isEmpty()) return typed_;
@@ -22,7 +61,9 @@ void FileNameDialog::accept() {
   typed_.clear();
   auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   const QString text = field != nullptr ? field->text() : QString();
-  if (!text.contains(QLatin1Char('"'))) {
+  // Qt's accept would ignore a name too long to be made, as it would take a
+  // quoted one apart.
+  if (!text.contains(QLatin1Char('"')) && !NameTooLong(text)) {
     QFileDialog::accept();
     return;
   }
@@ -49,6 +90,9 @@ void FileNameDialog::accept() {
 }
 
 void FileNameDialog::showEvent(QShowEvent* event) {
+  // Qt greys out Save for a name too long for the file system, whatever
+  // set it off; it stays usable here.
+  if (QPushButton* save = SaveButton(*this)) save->installEventFilter(this);
   QFileDialog::showEvent(event);
   if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView")); view != nullptr) {
     WatchColumns(*view);

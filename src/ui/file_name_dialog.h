@@ -14,7 +14,9 @@ namespace vorix {
 // A name without quotes goes Qt's way (a leading "~" is the home folder, a
 // folder's name opens that folder). A name that is a folder opens it; a name
 // without a suffix gets the default suffix, as in Qt's dialog; a file to open
-// that does not exist is refused with Qt's own warning.
+// that does not exist is refused with Qt's own warning. A name to save that
+// is too long for the file system is taken as well, where Qt's dialog would
+// grey out Save without a word, so that the save can say why it failed.
 //
 // Qt gives the columns of its detail view fixed widths measured from sample
 // texts without the cell's margins, so that a size such as "86.43 KiB" or a
@@ -34,8 +36,12 @@ class FileNameDialog final : public QFileDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether the typed name, as Save would make the file, is longer than its
+  // folder's file system takes.
+  bool NameTooLong(const QString& text) const;
   void WatchColumns(QTreeView& view);
   void AskToFitColumns();
   void FitColumns();

@@ -217,6 +217,60 @@ TEST(RenderFlagsTest, EachSettingsFlagTakesItsRange) {
   }
 }
 
+// -h is --help, and "--" ends the flags as in other programs; the program
+// takes no names, so nothing may follow it.
+TEST(RenderFlagsTest, DashHIsHelpAndDoubleDashEndsTheFlags) {
+  const struct {
+    Args args;
+    const char* outcome;  // "help", "request" or the error
+  } cases[] = {
+      {{"-h"}, "help"},
+      {{"--tone", "200", "-h"}, "help"},
+      {{"-h", "--tone", "0"}, "help"},
+      {{"--tone", "0", "-h"}, "--tone takes a whole number from 1 to 1000"},
+      {{"--"}, "request"},
+      {{"--tone", "200", "--"}, "request"},
+      {{"--", "-h"}, "unexpected argument '-h' (see --help)"},
+      {{"--", "--tone", "200"}, "unexpected argument '--tone' (see --help)"},
+      {{"--", "x"}, "unexpected argument 'x' (see --help)"},
+      {{"--", "--"}, "unexpected argument '--' (see --help)"},
+      {{"-h=1"}, "unexpected argument '-h=1' (see --help)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const std::vector<std::string_view> views(c.args.begin(), c.args.end());
+    const ParsedCommandLine parsed = ParseRenderArguments(views);
+    std::string outcome = std::holds_alternative<HelpRequest>(parsed)     ? "help"
+                          : std::holds_alternative<RenderRequest>(parsed) ? "request"
+                                                                          : "";
+    if (const auto* error = std::get_if<UsageError>(&parsed)) outcome = error->message;
+    EXPECT_EQ(outcome, c.outcome);
+  }
+}
+
+// A help text is filled into lines of the width, a short part in
+// parentheses kept whole.
+TEST(RenderFlagsTest, HelpTextsAreFilledIntoLinesOfTheWidth) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* text;
+    std::size_t width;
+    Lines lines;
+  } cases[] = {
+      {"one two three", 80, {"one two three"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one  two ", 80, {"one two"}},
+      {"", 80, {}},
+      {"an averylongword b", 5, {"an", "averylongword", "b"}},
+      {"to 170 (default 0)", 14, {"to 170", "(default 0)"}},
+      {"x (a b c) y", 4, {"x", "(a b c)", "y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrappedLines(c.text, c.width), c.lines);
+  }
+}
+
 std::string ManualPage() {
   std::ifstream file(VORIX_MAN_DIR "/vorix-render.1.scd");
   EXPECT_TRUE(file);
@@ -226,7 +280,7 @@ std::string ManualPage() {
 }
 
 // The paragraph of the manual page's options section that describes a flag:
-// the lines below "*--flag* _VALUE_" up to the next flag or section.
+// the lines below "*--flag* _VALUE_" up to the next option or section.
 std::optional<std::string> ManualParagraph(const std::string& page, const std::string& flag) {
   std::istringstream lines(page);
   std::string line;
@@ -236,7 +290,7 @@ std::optional<std::string> ManualParagraph(const std::string& page, const std::s
     if (line.starts_with("# ")) {
       if (paragraph) return paragraph;
       inOptions = line == "# OPTIONS";
-    } else if (inOptions && line.starts_with("*--")) {
+    } else if (inOptions && line.starts_with("*-")) {
       if (paragraph) return paragraph;
       if (line.starts_with("*" + flag + "*")) paragraph = "";
     } else if (paragraph) {

@@ -1,12 +1,6 @@
 // Runs the vorix-render executable as a script would and looks only at what it
 // leaves behind: exit status, standard output and error, and files.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "preset_lines.h"
+#include "program_run.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,49 +38,11 @@ using vorix::testing::ReadBytes;
 using vorix::testing::ReadWav;
 using Wav = vorix::testing::WavFile;
 
-struct RunResult {
-  int exitStatus = -1;  // -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using vorix::testing::RunResult;
 
 // Runs vorix-render with the arguments in the given working folder.
 RunResult RunRender(const Args& args, const fs::path& workingDir) {
-  TempFolder streams;
-  const std::string outFile = (streams.path() / "stdout").string();
-  const std::string errFile = (streams.path() / "stderr").string();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-
-  std::vector<char*> argv;
-  std::string program = VORIX_RENDER_PATH;
-  argv.push_back(program.data());
-  Args copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  RunResult result;
-  pid_t pid = 0;
-  const int spawnError =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawnError);
-    return result;
-  }
-  int waitStatus = 0;
-  if (::waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) {
-    result.exitStatus = WEXITSTATUS(waitStatus);
-  }
-  result.out = ReadBytes(outFile);
-  result.err = ReadBytes(errFile);
-  return result;
+  return vorix::testing::RunProgram(VORIX_RENDER_PATH, args, workingDir);
 }
 
 std::string Describe(const Args& args) {
@@ -189,6 +144,9 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--Tone", "98"}, "vorix-render: unknown flag --Tone (see --help)\n"},
       {{"-t", "98"}, "vorix-render: unexpected argument '-t' (see --help)\n"},
       {{"98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
+      {{"--", "98"}, "vorix-render: unexpected argument '98' (see --help)\n"},
+      {{"--tone", "98", "--", "--osc", "2"},
+       "vorix-render: unexpected argument '--osc' (see --help)\n"},
       {{"--help=yes"}, "vorix-render: --help takes no value\n"},
       {{"--version=1"}, "vorix-render: --version takes no value\n"},
       // Presets.
@@ -197,7 +155,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--preset", "a.bob", "--preset", "b.bob"},
        "vorix-render: --preset can be given only once\n"},
       {{"--preset", "missing.bob"},
-       "vorix-render: cannot load missing.bob: No such file or directory\n"},
+       "vorix-render: The preset missing.bob was not loaded: No such file or directory\n"},
       // Flags are checked before the preset is read.
       {{"--preset", "missing.bob", "--tone", "0"}, kTone},
       {{"--preset", "missing.bob", "--out", "missing"}, kOut},
@@ -215,7 +173,7 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
 
 TEST(VorixRenderCommandLine, HelpListsEveryFlagWithRangesAndDefaults) {
   // Help wins over settings given with it: nothing is rendered.
-  for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}}) {
+  for (const Args& args : {Args{"--help"}, Args{"--tone", "200", "--help"}, Args{"-h"}}) {
     SCOPED_TRACE(Describe(args));
     TempFolder work;
     const RunResult result = RunRender(args, work.path());
@@ -483,9 +441,10 @@ TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {"2,2,2\r\n", "too few values: 3 instead of 46"},
-      {PresetLine({{20, "x"}}), "value 20 is not a number"},
-      {PresetLine({{21, "3"}}), "value 21 is 3, but a switch takes 0, 1 or 2"},
+      {"2,2,2\r\n", "too few fields: 3 instead of 46"},
+      {PresetLine({{20, "x"}}), R"(field 20 (Switch, oscillator 1): "x" is not a number)"},
+      {PresetLine({{21, "3"}}), R"(field 21 (Switch, oscillator 2): "3" is not 0, 1 or 2)"},
+      {PresetLine({{43, "abc"}}), R"(field 43 (Tone): "abc" is not a number)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -494,7 +453,8 @@ TEST(VorixRenderNote, ABadPresetGivesItsReasonOnOneLineExitTwoAndNoFiles) {
     TempFolder work;
     const RunResult result = RunRender({"--preset", file.string(), "--osc", "1,2,3"}, work.path());
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err, "vorix-render: cannot load " + file.string() + ": " + c.reason + "\n");
+    EXPECT_EQ(result.err,
+              "vorix-render: The preset " + file.string() + " was not loaded: " + c.reason + "\n");
     EXPECT_THAT(TempFolder::EntriesOf(work.path()), IsEmpty());
   }
 }

@@ -69,7 +69,7 @@ TEST(UsageTest, VorixNamesThePresetFilesItOpensAndItsVersion) {
 
 TEST(UsageTest, VorixRenderSaysItsVersionAsVorixDoes) {
   EXPECT_EQ(RenderVersionText(), "vorix-render " VORIX_PROJECT_VERSION "\n");
-  EXPECT_THAT(RenderUsage(), ::testing::HasSubstr("vorix-render --help | --version\n"));
+  EXPECT_THAT(RenderUsage(), ::testing::HasSubstr("vorix-render -h | --help | --version\n"));
 }
 
 }  // namespace

@@ -53,21 +53,26 @@ TEST(PresetBundle, HostRestoresThePresetsSettings) {
   }
 }
 
+// The message is the one Open Preset and vorix-render give: the file, then
+// why, with the field and what it held.
 TEST(PresetBundle, UnreadableFileGetsOpenPresetsMessageAndNoBundle) {
   struct Case {
     const char* name;
     std::string text;  // empty: no file
+    std::string reason;
   };
   const TempFolder folder;
-  for (const Case& test : {Case{"missing.bob", ""}, Case{"short.bob", "1,2,3\r\n"},
-                           Case{"word.bob", testing::PresetLine({{5, "five"}})}}) {
+  for (const Case& test :
+       {Case{"missing.bob", "", "No such file or directory"},
+        Case{"short.bob", "1,2,3\r\n", "too few fields: 3 instead of 46"},
+        Case{"word.bob", testing::PresetLine({{5, "five"}}),
+             R"(field 5 (Multiply, row 5, oscillator 1): "five" is not a number)"}}) {
     if (!test.text.empty()) WriteText(folder / test.name, test.text);
-    const Status status = WritePresetBundle(folder / test.name, folder.path());
+    const std::filesystem::path file = folder / test.name;
+    const Status status = WritePresetBundle(file, folder.path());
     ASSERT_FALSE(status.ok()) << test.name;
-    EXPECT_TRUE(status.message().starts_with("The preset was not loaded: ")) << status.message();
-    EXPECT_NE(status.message().find(test.name), std::string::npos) << status.message();
-    EXPECT_FALSE(std::filesystem::exists(PresetBundleFolder(folder / test.name, folder.path())))
-        << test.name;
+    EXPECT_EQ(status.message(), "The preset " + file.string() + " was not loaded: " + test.reason);
+    EXPECT_FALSE(std::filesystem::exists(PresetBundleFolder(file, folder.path()))) << test.name;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -134,10 +135,10 @@ TEST(PresetFileTest, FewerThan46FieldsFail) {
     PresetRecord record;
     const Status status = Read(text, record);
     EXPECT_FALSE(status);
-    EXPECT_THAT(status.message(), ::testing::StartsWith("too few values: "));
+    EXPECT_THAT(status.message(), ::testing::StartsWith("too few fields: "));
   }
   PresetRecord record;
-  EXPECT_EQ(Read(JoinFields(fields), record).message(), "too few values: 45 instead of 46");
+  EXPECT_EQ(Read(JoinFields(fields), record).message(), "too few fields: 45 instead of 46");
 }
 
 TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
@@ -156,16 +157,37 @@ TEST(PresetFileTest, ReadingNeverTouchesTheValuesAFileDoesNotCarry) {
   }
 }
 
+// LF, CR LF and CR alone, as editors on different systems end lines.
 TEST(PresetFileTest, LineEndsSeparateFieldsAsCommasDo) {
-  const std::vector<std::string> fields = StartPresetFields();
-  const ControlValues expected = ValuesOf(kStartPresetLine);
+  std::vector<std::string> fields = StartPresetFields();
+  fields[42] = "440";
+  const ControlValues expected = ValuesOf(JoinFields(fields));
+  const auto twoLines = [&fields](const std::string& lineEnd) {
+    return JoinFields({JoinFields({fields.begin(), fields.begin() + 20}),
+                       JoinFields({fields.begin() + 20, fields.end()})},
+                      lineEnd) +
+           lineEnd;
+  };
   for (const std::string& text :
        {JoinFields(fields, "\r\n") + "\r\n", JoinFields(fields, "\n"), JoinFields(fields, " \r\n"),
-        JoinFields({JoinFields({fields.begin(), fields.begin() + 20}),
-                    JoinFields({fields.begin() + 20, fields.end()})},
-                   "\r\n")}) {
-    SCOPED_TRACE(text);
+        JoinFields(fields, "\r"), JoinFields(fields, "\r") + "\r", JoinFields(fields, " \r "),
+        twoLines("\r\n"), twoLines("\n"), twoLines("\r")}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
     EXPECT_EQ(ValuesOf(text), expected);
+  }
+}
+
+// A CR LF line end is one separator, whatever the block the reader is given
+// ends with; the reading stops right after the LF of the 46th field.
+TEST(PresetFileTest, ACrLfAfterTheLastFieldIsReadWholeAndNothingAfterIt) {
+  for (const std::string& after : {std::string("\r\nmore"), std::string("\rmore")}) {
+    SCOPED_TRACE(::testing::PrintToString(after));
+    std::istringstream in(kStartPresetLine.substr(0, kStartPresetLine.size() - 2) + after);
+    PresetRecord record;
+    ASSERT_TRUE(ReadPreset(in, record));
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "more");
   }
 }
 
@@ -234,14 +256,73 @@ TEST(PresetFileTest, AnEmptyFieldIsStoredEmptyAndGivesZero) {
   EXPECT_EQ(ValuesOf(JoinFields(fields))[MultiplySetting(0, 1)], 1);
 }
 
-TEST(PresetFileTest, AFieldThatIsNotANumberFailsNamingIt) {
-  for (const char* field :
-       {"abc", "1e3", "0x10", "--1", "+-1", "1.2.3", "2 3", "-", ".", "+", "1-", "١", "2;"}) {
-    SCOPED_TRACE(field);
+TEST(PresetFileTest, AFieldThatIsNotANumberFailsNamingItsSettingAndQuotingIt) {
+  const struct {
+    std::string field;
+    std::string quoted;
+  } cases[] = {
+      {"abc", R"("abc")"},
+      {"1e3", R"("1e3")"},
+      {"0x10", R"("0x10")"},
+      {"--1", R"("--1")"},
+      {"+-1", R"("+-1")"},
+      {"1.2.3", R"("1.2.3")"},
+      {" 2 3 ", R"("2 3")"},
+      {"-", R"("-")"},
+      {".", R"(".")"},
+      {"+", R"("+")"},
+      {"1-", R"("1-")"},
+      {"2;", R"("2;")"},
+      // Bytes that would not show, or would show as something else.
+      {"\u0661", R"("\xD9\xA1")"},  // an Arabic-Indic digit one
+      {"\xEF\xBB\xBF"
+       "2",
+       R"("\xEF\xBB\xBF2")"},  // a byte order mark, which only the first field may have
+      {std::string("2\0", 2), R"("2\x00")"},
+      {"\x1B[31m", R"("\x1B[31m")"},
+      {"\"9\"", R"(""9"")"},
+      // A long one is cut short.
+      {"twenty characters ok", "\"twenty character\u2026\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.field));
     std::vector<std::string> fields = StartPresetFields();
-    fields[16] = field;
+    fields[16] = c.field;
     PresetRecord record;
-    EXPECT_EQ(Read(JoinFields(fields), record).message(), "value 17 is not a number");
+    EXPECT_EQ(Read(JoinFields(fields), record).message(),
+              "field 17 (Switch, row 1, oscillator 3): " + c.quoted + " is not a number");
+  }
+}
+
+// Each field is named by its place and by the setting it holds, as the undo
+// steps name it, with its oscillator wherever it has one.
+TEST(PresetFileTest, AFailingFieldIsNamedByItsPlaceAndItsSetting) {
+  const struct {
+    int position;
+    const char* name;
+  } cases[] = {
+      {1, "Multiply, row 1, oscillator 1"},
+      {10, "Divide, row 5, oscillator 1"},
+      {11, "Switch, row 1, oscillator 1"},
+      {16, "Switch, row 3, oscillator 2"},
+      {20, "Switch, oscillator 1"},
+      {22, "Switch, oscillator 3"},
+      {23, "Multiply, row 1, oscillator 2"},
+      {32, "Divide, row 5, oscillator 2"},
+      {37, "Multiply, row 5, oscillator 3"},
+      {42, "Divide, row 5, oscillator 3"},
+      {43, "Tone"},
+      {44, "Detune, oscillator 2"},
+      {45, "Detune, oscillator 3"},
+      {46, "Note length"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    std::vector<std::string> fields = StartPresetFields();
+    fields[static_cast<std::size_t>(c.position - 1)] = "x";
+    PresetRecord record;
+    EXPECT_EQ(Read(JoinFields(fields), record).message(),
+              "field " + std::to_string(c.position) + " (" + c.name + "): \"x\" is not a number");
   }
 }
 
@@ -264,13 +345,57 @@ TEST(PresetFileTest, HugeNumbersAreReadButFitNoControl) {
             "value 46 is -1099511627775, beyond what a slider holds");
 }
 
+// A number that no control takes is read, and refused when the file is
+// loaded, naming the field and quoting it as the file spells it; the first
+// such field in the file is named.
+TEST(PresetFileTest, LoadingRefusesAValueItsControlCannotTakeQuotingIt) {
+  TempFolder folder;
+  const struct {
+    std::map<int, std::string> fields;
+    std::string reason;
+  } cases[] = {
+      {{{21, "3"}}, R"(field 21 (Switch, oscillator 2): "3" is not 0, 1 or 2)"},
+      {{{21, "2.6"}}, R"(field 21 (Switch, oscillator 2): "2.6" is not 0, 1 or 2)"},
+      {{{11, "-1"}}, R"(field 11 (Switch, row 1, oscillator 1): "-1" is not 0, 1 or 2)"},
+      {{{11, "65537"}}, R"(field 11 (Switch, row 1, oscillator 1): "65537" is not 0, 1 or 2)"},
+      {{{46, "9999999999"}},
+       R"(field 46 (Note length): "9999999999" is beyond what a slider holds)"},
+      {{{44, "-99999999999999999999999"}},
+       "field 44 (Detune, oscillator 2): \"-999999999999999\u2026\" is beyond what a slider holds"},
+      {{{46, "9999999999"}, {20, "5"}}, R"(field 20 (Switch, oscillator 1): "5" is not 0, 1 or 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const fs::path file = folder / "bad.bob";
+    WriteBytes(file, testing::PresetLine(c.fields));
+    PresetRecord record;
+    ASSERT_TRUE(ReadPreset(file, record));
+    ControlValues values = StartValues();
+    values[kToneSetting] = 500;
+    const ControlValues before = values;
+    const Status loaded = LoadPresetValues(file, values);
+    EXPECT_EQ(loaded.message(), "The preset " + file.string() + " was not loaded: " + c.reason);
+    EXPECT_EQ(loaded.reason(), c.reason);
+    EXPECT_EQ(values, before);
+  }
+  // A slider's value beyond its range is no failure: the slider limits it.
+  WriteBytes(folder / "loud.bob", testing::PresetLine({{43, "5000"}, {46, "-3"}}));
+  ControlValues values = StartValues();
+  ASSERT_TRUE(LoadPresetValues(folder / "loud.bob", values));
+  EXPECT_EQ(values[kToneSetting], 1000);
+  EXPECT_EQ(values[kLengthSetting], 100);
+}
+
 TEST(PresetFileTest, AFieldLongerThanAnyRealOneFails) {
   std::vector<std::string> fields = StartPresetFields();
   PresetRecord record;
   fields[2] = std::string(kMaxPresetFieldBytes - 1, ' ') + "2";
   EXPECT_TRUE(Read(JoinFields(fields), record));
   fields[2] = std::string(kMaxPresetFieldBytes, ' ') + "2";
-  EXPECT_EQ(Read(JoinFields(fields), record).message(), "value 3 is longer than 100 characters");
+  EXPECT_EQ(
+      Read(JoinFields(fields), record).message(),
+      "field 3 (Multiply, row 3, oscillator 1): \"                \u2026\" is longer than 100 "
+      "characters");
 }
 
 // Serves a long run of one byte and counts what was taken.
@@ -301,14 +426,16 @@ TEST(PresetFileTest, TenMegabytesWithoutACommaFailWithoutBeingReadWhole) {
   EndlessDigits digits(kTenMegabytes);
   std::istream in(&digits);
   PresetRecord record;
-  EXPECT_EQ(ReadPreset(in, record).message(), "value 1 is longer than 100 characters");
+  const std::string reason =
+      "field 1 (Multiply, row 1, oscillator 1): \"7777777777777777\u2026\" is longer than 100 "
+      "characters";
+  EXPECT_EQ(ReadPreset(in, record).message(), reason);
   EXPECT_LE(digits.served(), 8192u);
 
   TempFolder folder;
   WriteBytes(folder / "long.bob", std::string(kTenMegabytes, '7'));
-  EXPECT_EQ(
-      ReadPreset(folder / "long.bob", record).message(),
-      "cannot load " + (folder / "long.bob").string() + ": value 1 is longer than 100 characters");
+  EXPECT_EQ(ReadPreset(folder / "long.bob", record).message(),
+            "The preset " + (folder / "long.bob").string() + " was not loaded: " + reason);
 }
 
 TEST(PresetFileTest, BinaryDataFailsCleanly) {
@@ -325,16 +452,17 @@ TEST(PresetFileTest, BinaryDataFailsCleanly) {
                              10),
                  record)
                 .message(),
-            "value 1 is not a number");
+            R"(field 1 (Multiply, row 1, oscillator 1): "\x7FELF\x02\x01\x01\x00\x00\x00" is not )"
+            "a number");
   EXPECT_EQ(Read(std::string("2\0,", 3) + kStartPresetLine, record).message(),
-            "value 1 is not a number");
+            R"(field 1 (Multiply, row 1, oscillator 1): "2\x00" is not a number)");
 }
 
 TEST(PresetFileTest, AByteOrderMarkAtTheStartIsSkipped) {
   EXPECT_EQ(ValuesOf("\xEF\xBB\xBF" + kStartPresetLine), ValuesOf(kStartPresetLine));
   PresetRecord record;
   EXPECT_EQ(Read("2,\xEF\xBB\xBF" + kStartPresetLine.substr(2), record).message(),
-            "value 2 is not a number");
+            R"(field 2 (Multiply, row 2, oscillator 1): "\xEF\xBB\xBF2" is not a number)");
 }
 
 TEST(PresetFileTest, FilesThatCannotBeReadNameTheFileAndTheReason) {
@@ -352,8 +480,9 @@ TEST(PresetFileTest, FilesThatCannotBeReadNameTheFileAndTheReason) {
   };
   for (const auto& c : cases) {
     PresetRecord record;
-    EXPECT_EQ(ReadPreset(c.file, record).message(),
-              "cannot load " + c.file.string() + ": " + c.reason);
+    const Status status = ReadPreset(c.file, record);
+    EXPECT_EQ(status.message(), "The preset " + c.file.string() + " was not loaded: " + c.reason);
+    EXPECT_EQ(status.reason(), c.reason);
   }
   WriteBytes(folder / "good.bob", kStartPresetLine);
   PresetRecord record;
@@ -376,8 +505,8 @@ TEST(PresetFileTest, LoadingIntoValuesSetsEachOneAndAFailureChangesNone) {
 
   const Status failed = LoadPresetValues(folder / "short.bob", loaded);
   EXPECT_FALSE(failed);
-  EXPECT_TRUE(failed.message().starts_with("cannot load " + (folder / "short.bob").string()))
-      << failed.message();
+  EXPECT_EQ(failed.message(), "The preset " + (folder / "short.bob").string() +
+                                  " was not loaded: too few fields: 3 instead of 46");
   EXPECT_EQ(loaded, expected);
 }
 

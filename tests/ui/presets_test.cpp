@@ -4,7 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,7 +93,7 @@ class PresetsTest : public WindowTest {
     EXPECT_EQ(prompter.notices[0].text, text);
   }
   void ExpectNotLoaded(const std::string& file, const std::string& reason) {
-    ExpectWarning("Open Preset", "The preset was not loaded: cannot load " + file + ": " + reason);
+    ExpectWarning("Open Preset", "The preset " + file + " was not loaded: " + reason);
   }
   void ExpectNotSaved(const std::string& file, const std::string& reason) {
     ExpectWarning("Save Preset", "The preset was not saved: cannot write " + file + ": " + reason);
@@ -251,14 +258,20 @@ TEST_F(PresetsTest, ABadFileChangesNothingSaysWhyAndTheNextCommandWorks) {
     std::string reason;
   } cases[] = {
       {"45.bob", PresetLine({}).substr(0, kStartPresetLine.size() - 8) + "\r\n",
-       "too few values: 45 instead of 46"},
-      {"empty.bob", "", "too few values: 0 instead of 46"},
-      {"word.bob", PresetLine({{17, "one"}}), "value 17 is not a number"},
-      {"switch.bob", PresetLine({{21, "3"}}), "value 21 is 3, but a switch takes 0, 1 or 2"},
+       "too few fields: 45 instead of 46"},
+      {"empty.bob", "", "too few fields: 0 instead of 46"},
+      {"word.bob", PresetLine({{17, "one"}}),
+       R"(field 17 (Switch, row 1, oscillator 3): "one" is not a number)"},
+      {"tone.bob", PresetLine({{43, "abc"}}), R"(field 43 (Tone): "abc" is not a number)"},
+      {"switch.bob", PresetLine({{21, "3"}}),
+       R"(field 21 (Switch, oscillator 2): "3" is not 0, 1 or 2)"},
       {"late.bob", PresetLine({{46, "9999999999"}}),
-       "value 46 is 9999999999, beyond what a slider holds"},
-      {"long.bob", tooLong, "value 1 is longer than 100 characters"},
-      {"binary.bob", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "value 1 is not a number"},
+       R"(field 46 (Note length): "9999999999" is beyond what a slider holds)"},
+      {"long.bob", tooLong,
+       "field 1 (Multiply, row 1, oscillator 1): \"1111111111111111\u2026\" is longer than 100 "
+       "characters"},
+      {"binary.bob", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       R"(field 1 (Multiply, row 1, oscillator 1): "\x89PNG" is not a number)"},
   };
   ChangeEverySetting();
   for (const auto& c : cases) {
@@ -370,6 +383,21 @@ TEST_F(PresetsTest, NewRestoresResetBobWithoutANote) {
   EXPECT_THAT(prompter.notices, IsEmpty());
 }
 
+// As saved by an editor that ends lines with CR alone, one value a line.
+TEST_F(PresetsTest, NewAndOpenReadAPresetWithCrLineEnds) {
+  std::vector<std::string> fields = StartPresetFields();
+  fields[42] = "200";
+  WriteBytes(folder / "reset.bob", JoinFields(fields, "\r") + "\r");
+  Click("CmdReset");
+  EXPECT_EQ(window->ControlValue(kToneSetting), 200);
+  fields[42] = "300";
+  output.ClearCalls();
+  OpenFile(WritePresetFile("cr.bob", JoinFields(fields, "\r")));
+  EXPECT_EQ(window->ControlValue(kToneSetting), 300);
+  EXPECT_EQ(NotesMade(), 1);
+  EXPECT_THAT(prompter.notices, IsEmpty());
+}
+
 TEST_F(PresetsTest, NewResetsTheFactorsEvenWhenNoRowSwitchChanges) {
   WriteBytes(folder / "reset.bob", PresetLine({{11, "1"}, {1, "3"}}));
   window->SetControlValue(RowSwitchSetting(0, 0), 1);
@@ -381,25 +409,35 @@ TEST_F(PresetsTest, NewResetsTheFactorsEvenWhenNoRowSwitchChanges) {
   EXPECT_EQ(state.modFactors, ModFactors{});
 }
 
-TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
+// A folder without reset.bob is the usual case, which New does not mention;
+// a reset.bob that is there and cannot be used is told, with the reason.
+TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValuesAndSaysWhy) {
   const struct {
     const char* name;
-    std::optional<std::string> content;
+    std::optional<std::string> content;  // nothing: no file; empty: a folder of that name
+    std::string reason;                  // empty: nothing is told
   } cases[] = {
-      {"missing", std::nullopt},
-      {"short", "2,2,2\r\n"},
-      {"not a number", PresetLine({{43, "loud"}})},
-      {"a switch at 5", PresetLine({{43, "400"}, {20, "5"}})},
+      {"missing", std::nullopt, ""},
+      {"short", "2,2,2\r\n", "too few fields: 3 instead of 46"},
+      {"not a number", PresetLine({{43, "loud"}}), R"(field 43 (Tone): "loud" is not a number)"},
+      {"a switch at 5", PresetLine({{43, "400"}, {20, "5"}}),
+       R"(field 20 (Switch, oscillator 1): "5" is not 0, 1 or 2)"},
+      {"a folder", "", "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(folder / "reset.bob");
+    fs::remove_all(folder / "reset.bob");
     fs::remove(folder / "saved.bob");
-    if (c.content) WriteBytes(folder / "reset.bob", *c.content);
+    if (c.content && c.content->empty()) {
+      fs::create_directory(folder / "reset.bob");
+    } else if (c.content) {
+      WriteBytes(folder / "reset.bob", *c.content);
+    }
     ChangeEverySetting();
     // Saved first, so that the values a file does not carry are in the
     // record too.
     SaveAs(File("saved.bob"));
+    prompter.notices.clear();
 
     Click("CmdReset");
 
@@ -409,7 +447,12 @@ TEST_F(PresetsTest, NewWithoutAUsableResetBobRestoresTheStartValues) {
     EXPECT_EQ(sounds.noteLength, 22500);
     // The program never writes it.
     EXPECT_EQ(fs::exists(folder / "reset.bob"), c.content.has_value());
-    EXPECT_THAT(prompter.notices, IsEmpty());
+    if (c.reason.empty()) {
+      EXPECT_THAT(prompter.notices, IsEmpty());
+    } else {
+      ExpectWarning("New", "New did not use " + fs::absolute("reset.bob").string() + ": " +
+                               c.reason + ". Every setting took its start value instead.");
+    }
   }
 }
 
@@ -461,6 +504,37 @@ TEST_P(TypedPresetNameTest, OpenPresetOpensTheFileOfTheNameAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Names, TypedPresetNameTest, ::testing::ValuesIn(TypedNames()),
                          TypedNameTestName);
+
+// A name longer than the file system takes (255 bytes here) is taken by the
+// dialog like any other, Save staying clickable, and the save says why it
+// failed: Qt's dialog would grey out Save without a word.
+TEST_F(PresetsTest, ANameTooLongForTheFileSystemIsToldAsTheSavesFailure) {
+  ProgramFileDialogs dialogs{prompter};
+  for (const std::size_t length : {std::size_t{256}, std::size_t{252}}) {
+    SCOPED_TRACE(length);
+    prompter.notices.clear();
+    const std::string name(length, 'a');
+    QTimer::singleShot(0, [&name] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "no file dialog is shown";
+      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      ASSERT_NE(field, nullptr);
+      ASSERT_NE(buttons, nullptr);
+      QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
+      QTest::keyClicks(field, QString::fromStdString(name));
+      EXPECT_TRUE(save->isEnabled());
+      save->click();
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog did not take the name";
+        dialog->reject();
+      }
+    });
+    Click("CmdSave");
+    ExpectNotSaved(File(name + ".bob"), "File name too long");
+    EXPECT_THAT(folder.Entries(), IsEmpty());
+  }
+}
 
 }  // namespace
 }  // namespace vorix::testing

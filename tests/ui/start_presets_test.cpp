@@ -121,7 +121,7 @@ TEST_F(StartPresetsTest, OfSeveralFilesTheLastIsOpenedAndTheOthersAreNamedOnce) 
       // The files before are not opened in its place.
       {{"a.bob", "bad.bob"},
        98,
-       {"The preset was not loaded: cannot load bad.bob: too few values: 3 instead of 46",
+       {"The preset bad.bob was not loaded: too few fields: 3 instead of 46",
         "Only the last preset named is opened: a.bob is not."}},
   };
   for (const auto& c : cases) {
