@@ -14,6 +14,10 @@ namespace {
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+// The 55 elements that mirror the controls a preset file's format knows;
+// a setting added to the table later has its element after them.
+constexpr SettingId kFileFormatSettings = 55;
+
 // The record's elements stand in the order of its fields: fmOn1, fmOn2,
 // fmOn3, oscOn, multiply1..3, divide1..3, envelope, lengthValue, tuning.
 TEST(PresetRecordTest, ElementsStandInTheOrderOfTheRecordsFields) {
@@ -41,7 +45,8 @@ TEST(PresetRecordTest, ElementsStandInTheOrderOfTheRecordsFields) {
     EXPECT_EQ(f.first, at) << f.field;
     at += f.size;
   }
-  EXPECT_EQ(at, kSettingCount);
+  EXPECT_EQ(at, kFileFormatSettings);
+  EXPECT_GE(kSettingCount, kFileFormatSettings);
   EXPECT_EQ(kDetune3Setting, kToneSetting + 2);
   PresetRecord record;
   EXPECT_EQ(&Element(record, kDetune2Setting), &record.elements[kToneSetting + 1]);
@@ -70,7 +75,7 @@ TEST(PresetRecordTest, ElementsConvertToTheControlsWidths) {
   }
 }
 
-TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesAndLength) {
+TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesLengthAndAnyLater) {
   std::vector<SettingId> expected;
   for (int row = 0; row < kRowsPerOscillator; ++row) {
     for (int osc = 0; osc < kOscillatorCount; ++osc) {
@@ -86,6 +91,8 @@ TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesAnd
   for (SettingId id : {kToneSetting, kDetune2Setting, kDetune3Setting, kLengthSetting}) {
     expected.push_back(id);
   }
+  // Then any setting added later, in the table's order.
+  for (SettingId id = kFileFormatSettings; id < kSettingCount; ++id) expected.push_back(id);
   EXPECT_THAT(kPresetOrder, ElementsAreArray(expected));
 }
 
