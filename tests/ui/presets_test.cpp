@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
