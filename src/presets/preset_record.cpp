@@ -80,11 +80,7 @@ Status PresetControlValues(const PresetRecord& record, ControlValues& values) {
 
 void StoreControlValues(const ControlValues& values, PresetRecord& record) {
   for (SettingId id = 0; id < kSettingCount; ++id) {
-    if (kSettings[id].kind == ControlKind::CheckBox) {
-      Element(record, id) = static_cast<std::int16_t>(values[id]);
-    } else {
-      Element(record, id) = static_cast<std::int32_t>(values[id]);
-    }
+    Element(record, id) = ControlElement(kSettings[id], values[id]);
   }
 }
 

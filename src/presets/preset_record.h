@@ -25,11 +25,39 @@ struct PresetNumber {
 // the controls; or what the reader found in a file.
 using PresetElement = std::variant<std::monostate, std::int16_t, std::int32_t, PresetNumber>;
 
+// A setting's value as the element of its control's width: 16 bits for a
+// check box, 32 for a slider.
+constexpr PresetElement ControlElement(const SettingInfo& setting, int value) {
+  if (setting.kind == ControlKind::CheckBox) return static_cast<std::int16_t>(value);
+  return static_cast<std::int32_t>(value);
+}
+
+// What a setting's element holds before anything is saved or read. An
+// element a preset file carries is empty: every read fills it before it
+// reaches a control. One the file does not carry reaches its control from
+// here at an Open or New before the first Save, so it holds the setting's
+// start value: the setting starts there as it starts in vorix-render and the
+// plug-in. For the envelopes and rows 4 and 5 that is 0, as an empty element
+// would give.
+constexpr PresetElement ElementBeforeAnySave(const SettingInfo& setting) {
+  if (setting.filePosition > 0) return std::monostate{};
+  return ControlElement(setting, setting.startValue);
+}
+
+constexpr std::array<PresetElement, kSettingCount> ElementsBeforeAnySave() {
+  std::array<PresetElement, kSettingCount> elements;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    elements[id] = ElementBeforeAnySave(kSettings[id]);
+  }
+  return elements;
+}
+
 // The one preset the program holds in memory: one element per setting, in
 // the order of the settings table, which is the order of the record's fields
 // (fmOn1..3, oscOn, multiply1..3, divide1..3, envelope, lengthValue, tuning).
+// A fresh record is the program's before anything is saved or read.
 struct PresetRecord {
-  std::array<PresetElement, kSettingCount> elements;
+  std::array<PresetElement, kSettingCount> elements = ElementsBeforeAnySave();
 
   friend bool operator==(const PresetRecord&, const PresetRecord&) = default;
 };

@@ -24,7 +24,7 @@ namespace vorix {
 struct ProgramState {
   Sounds sounds;  // pitches, note length, sample buffers, random generator
   ModFactors modFactors;
-  PresetRecord presetRecord;  // empty until a preset is saved or read
+  PresetRecord presetRecord;  // fresh until a preset is saved or read
   // The file dialog of the preset commands; it keeps the name chosen last.
   FileChoice fileDialog;
   // The file dialog of Save Mix As, which keeps its own name: a WAV file is

@@ -90,21 +90,7 @@ constexpr std::array<TwipsLine, 18> kFrameLines = {{
     {4920, 4440, 6960, 4440},
 }};
 
-constexpr const char* kFocusOrder[] = {
-    "CmdReset",        "CmdLoad",         "CmdSave",         "cmdSavWav",       "Play",
-    "Command1",        "Cmdhelp",         "CmdExit",         "Sliderattack(0)", "Sliderattack(1)",
-    "Sliderattack(2)", "sliderFm(0)",     "ChkFm(0)",        "sliderharmon(0)", "sliderFm(1)",
-    "ChkFm(1)",        "sliderharmon(1)", "sliderFm(2)",     "ChkFm(2)",        "sliderharmon(2)",
-    "sliderFm(3)",     "ChkFm(3)",        "sliderharmon(3)", "sliderFm(4)",     "ChkFm(4)",
-    "sliderharmon(4)", "SliderLength",    "VScroll1",        "VScroll2",        "VScroll3",
-    "Check1(0)",       "Check1(1)",       "Check1(2)",       "CmdOsc2(0)",      "CmdOsc3(1)",
-};
-
 }  // namespace
-
-std::span<const char* const> MainWindowFocusOrder() {
-  return kFocusOrder;
-}
 
 std::span<const LabelPlace> MainWindowLabels() {
   return kLabels;

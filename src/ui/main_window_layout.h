@@ -11,7 +11,8 @@ namespace vorix {
 
 // Where everything on the main window stands, in twips from the top-left
 // corner of its client area, and how it looks. The window is built from
-// these tables in their order, which is also the order of the keyboard focus.
+// these tables in their order; the keyboard focus visits the controls in the
+// order of reading, worked out from where they stand (window_access.cpp).
 
 inline constexpr int kMainClientWidth = 7215;
 inline constexpr int kMainClientHeight = 4575;
@@ -62,11 +63,6 @@ std::span<const SettingPlace> MainWindowSettings();
 const ModRowPlaces& MainWindowRows();
 std::span<const ButtonPlace> MainWindowButtons();
 std::span<const TwipsLine> MainWindowLines();
-// The controls in the order the keyboard focus visits them, by object name:
-// the order of reading, top band first, then the left part of the window
-// (the envelopes, oscillator 1's rows), then the right-hand column, and last
-// the panel buttons below the window's start size.
-std::span<const char* const> MainWindowFocusOrder();
 inline constexpr TwipsRect kBannerPlace = {240, 600, 2670, 520};       // Picture1
 inline constexpr TwipsRect kProgressBarPlace = {240, 1200, 165, 135};  // picProg
 

@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QString>
+#include <algorithm>
 #include <array>
-#include <span>
+#include <utility>
+#include <vector>
 
 #include "synth/settings.h"
 #include "ui/main_window_layout.h"
@@ -130,13 +132,52 @@ class ReachWhileInside final : public QObject {
   QWidget& control_;
 };
 
-void ChainFocus(QWidget& window, std::span<const char* const> order) {
-  QWidget* previous = nullptr;
-  for (const char* name : order) {
-    QWidget* control = Child(window, name);
-    if (control == nullptr) continue;
-    if (previous != nullptr) QWidget::setTabOrder(previous, control);
-    previous = control;
+// The main window's controls in the order the keyboard focus visits them,
+// which is the order of reading: the toolbar first; then the left part of
+// the window, where oscillator 1's rows stand (the envelopes above them,
+// then the rows), and the right-hand column, each part line by line from
+// the top, a line from the left; and last the panel buttons below the
+// window's start size. The settings' controls are found from the settings
+// table and placed by where they stand, so that a new one needs no place of
+// its own here.
+std::vector<QWidget*> MainWindowFocusOrder(QWidget& window) {
+  std::vector<QWidget*> toolbar;
+  std::vector<QWidget*> below;
+  for (const ButtonPlace& place : MainWindowButtons()) {
+    if (QWidget* button = Child(window, place.objectName)) {
+      (place.tooltip != nullptr ? toolbar : below).push_back(button);
+    }
+  }
+  const auto control = [&window](SettingId id) {
+    return Child(window, ControlObjectName(id).toLatin1().constData());
+  };
+  QWidget* rowsEnd = control(DivideSetting(0, 0));
+  const int leftPartEnd = rowsEnd != nullptr ? rowsEnd->geometry().right() : 0;
+  std::vector<QWidget*> leftPart;
+  std::vector<QWidget*> rightColumn;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].window != Window::Main) continue;
+    if (QWidget* setting = control(id)) {
+      (setting->geometry().left() < leftPartEnd ? leftPart : rightColumn).push_back(setting);
+    }
+  }
+  const auto readFirst = [](const QWidget* a, const QWidget* b) {
+    return std::pair(a->geometry().top(), a->geometry().left()) <
+           std::pair(b->geometry().top(), b->geometry().left());
+  };
+  std::stable_sort(leftPart.begin(), leftPart.end(), readFirst);
+  std::stable_sort(rightColumn.begin(), rightColumn.end(), readFirst);
+
+  std::vector<QWidget*> order = toolbar;
+  for (const std::vector<QWidget*>* part : {&leftPart, &rightColumn, &below}) {
+    order.insert(order.end(), part->begin(), part->end());
+  }
+  return order;
+}
+
+void ChainFocus(const std::vector<QWidget*>& order) {
+  for (std::size_t at = 1; at < order.size(); ++at) {
+    QWidget::setTabOrder(order[at - 1], order[at]);
   }
 }
 
@@ -147,7 +188,7 @@ void DescribeMainWindow(QWidget& window) {
   // Qt leaves a control that takes no focus out of the order it is given,
   // so the order goes first. The focus starts where it always has, on the
   // first envelope slider, where Space and Enter press nothing.
-  ChainFocus(window, MainWindowFocusOrder());
+  ChainFocus(MainWindowFocusOrder(window));
   if (QWidget* start =
           Child(window, ControlObjectName(EnvelopeSetting(0)).toLatin1().constData())) {
     start->setFocus(Qt::OtherFocusReason);

@@ -14,6 +14,10 @@ namespace {
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+// The 55 elements that mirror the controls a preset file's format knows;
+// a setting added to the table later has its element after them.
+constexpr SettingId kFileFormatSettings = 55;
+
 // The record's elements stand in the order of its fields: fmOn1, fmOn2,
 // fmOn3, oscOn, multiply1..3, divide1..3, envelope, lengthValue, tuning.
 TEST(PresetRecordTest, ElementsStandInTheOrderOfTheRecordsFields) {
@@ -41,7 +45,8 @@ TEST(PresetRecordTest, ElementsStandInTheOrderOfTheRecordsFields) {
     EXPECT_EQ(f.first, at) << f.field;
     at += f.size;
   }
-  EXPECT_EQ(at, kSettingCount);
+  EXPECT_EQ(at, kFileFormatSettings);
+  EXPECT_GE(kSettingCount, kFileFormatSettings);
   EXPECT_EQ(kDetune3Setting, kToneSetting + 2);
   PresetRecord record;
   EXPECT_EQ(&Element(record, kDetune2Setting), &record.elements[kToneSetting + 1]);
@@ -70,7 +75,7 @@ TEST(PresetRecordTest, ElementsConvertToTheControlsWidths) {
   }
 }
 
-TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesAndLength) {
+TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesLengthAndAnyLater) {
   std::vector<SettingId> expected;
   for (int row = 0; row < kRowsPerOscillator; ++row) {
     for (int osc = 0; osc < kOscillatorCount; ++osc) {
@@ -86,6 +91,8 @@ TEST(PresetRecordTest, TheCommandsOrderRunsRowByRowThenSwitchesEnvelopesTonesAnd
   for (SettingId id : {kToneSetting, kDetune2Setting, kDetune3Setting, kLengthSetting}) {
     expected.push_back(id);
   }
+  // Then any setting added later, in the table's order.
+  for (SettingId id = kFileFormatSettings; id < kSettingCount; ++id) expected.push_back(id);
   EXPECT_THAT(kPresetOrder, ElementsAreArray(expected));
 }
 
@@ -185,6 +192,65 @@ TEST(PresetRecordTest, AValueNoControlTakesFailsAndNoControlIsSet) {
     const Status status = ApplyPreset(record, controls);
     EXPECT_EQ(status.message(), c.reason);
     EXPECT_THAT(controls.setOrder, IsEmpty());
+  }
+}
+
+// Before anything is saved or read, an element a file carries is empty, and
+// one it does not carry holds its setting's start value at its control's
+// width, which is what New and Open give that setting then.
+TEST(PresetRecordTest, AFreshRecordHoldsTheStartValueOfEverySettingAFileDoesNotCarry) {
+  const PresetRecord fresh;
+  int uncarried = 0;
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    SCOPED_TRACE(std::string(kSettings[id].name));
+    const PresetElement& element = Element(fresh, id);
+    if (kSettings[id].filePosition > 0) {
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(element));
+      continue;
+    }
+    ++uncarried;
+    EXPECT_EQ(element, ControlElement(kSettings[id], StartValue(id)));
+    // The envelopes and rows 4 and 5 take 0, as an empty element gives.
+    const SettingInfo& info = kSettings[id];
+    if (info.group == SettingGroup::Envelope ||
+        (info.group == SettingGroup::RowSwitch && info.row >= 3)) {
+      EXPECT_EQ(ToInt32(element), ToInt32(PresetElement{}));
+    }
+  }
+  EXPECT_EQ(uncarried, kSettingCount - kPresetFileFieldCount);
+  ControlValues values{};
+  ASSERT_TRUE(PresetControlValues(fresh, values));
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (kSettings[id].filePosition == 0) {
+      EXPECT_EQ(values[id], StartValue(id)) << id;
+    }
+  }
+}
+
+// A setting that a file does not carry and that starts elsewhere than 0, such
+// as a master gain, keeps its start value too.
+TEST(PresetRecordTest, ASettingAFileDoesNotCarryStartsAtItsStartValueWhateverItIs) {
+  const auto setting = [](ControlKind kind, int start, int filePosition) {
+    SettingInfo info = kSettings[kLengthSetting];
+    info.kind = kind;
+    info.minimum = 0;
+    info.maximum = kind == ControlKind::CheckBox ? 2 : 100;
+    info.startValue = start;
+    info.filePosition = filePosition;
+    return info;
+  };
+  const struct {
+    const char* name;
+    SettingInfo setting;
+    PresetElement expected;
+  } cases[] = {
+      {"a gain slider", setting(ControlKind::Slider, 100, 0), std::int32_t{100}},
+      {"a switch that starts on", setting(ControlKind::CheckBox, 1, 0), std::int16_t{1}},
+      {"a slider at 0", setting(ControlKind::Slider, 0, 0), std::int32_t{0}},
+      {"a carried slider", setting(ControlKind::Slider, 100, 47), std::monostate{}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ElementBeforeAnySave(c.setting), c.expected) << c.name;
   }
 }
 

@@ -40,10 +40,16 @@ TEST(SettingsTable, StartValuesInFileOrderGiveTheStartUpPresetLine) {
   EXPECT_EQ(line + "\r\n", testing::kStartPresetLine);
 }
 
-TEST(SettingsTable, UncarriedSettingsAreRowsFourAndFiveAndTheEnvelopes) {
+// The 55 controls that a preset file's format knows stand first in the
+// table. Of them the file does not carry rows 4 and 5 and the envelopes; nor
+// does it carry any setting after them, as its 46 values are fixed.
+TEST(SettingsTable, UncarriedSettingsAreRowsFourAndFiveTheEnvelopesAndAnyLaterOne) {
+  constexpr SettingId kFileFormatSettings = 55;
+  ASSERT_GE(kSettingCount, kFileFormatSettings);
   for (SettingId id = 0; id < kSettingCount; ++id) {
     const SettingInfo& s = kSettings[id];
-    const bool uncarried = (s.control == "ChkFm" && s.index >= 3) || s.control == "Sliderattack";
+    const bool uncarried = id >= kFileFormatSettings || (s.control == "ChkFm" && s.index >= 3) ||
+                           s.control == "Sliderattack";
     EXPECT_EQ(s.filePosition == 0, uncarried) << s.control << "(" << s.index << ")";
   }
 }

@@ -70,17 +70,34 @@ class PresetsTest : public WindowTest {
     }
   }
 
+  // Every setting a file does not carry: the switches at a check value, the
+  // sliders at a value such as the envelopes take, as far as their range
+  // goes.
+  static int UncarriedValue(SettingId id, int checkValue, int envelope) {
+    const SettingInfo& info = kSettings[id];
+    if (info.kind == ControlKind::CheckBox) return checkValue;
+    return std::clamp(envelope, info.minimum, info.maximum);
+  }
   void SetUncarried(int checkValue, int envelope) {
     for (SettingId id : UncarriedSettings()) {
-      window->SetControlValue(id,
-                              kSettings[id].kind == ControlKind::CheckBox ? checkValue : envelope);
+      window->SetControlValue(id, UncarriedValue(id, checkValue, envelope));
     }
   }
   void ExpectUncarried(int checkValue, int envelope) {
     for (SettingId id : UncarriedSettings()) {
-      EXPECT_EQ(window->ControlValue(id),
-                kSettings[id].kind == ControlKind::CheckBox ? checkValue : envelope)
-          << id;
+      EXPECT_EQ(window->ControlValue(id), UncarriedValue(id, checkValue, envelope)) << id;
+    }
+  }
+  // As before the first Save: each at its start value, which switches rows 4
+  // and 5 off and puts the envelopes at 0.
+  void ExpectUncarriedAtStart() {
+    for (SettingId id : UncarriedSettings()) {
+      EXPECT_EQ(window->ControlValue(id), StartValue(id)) << kSettings[id].name;
+    }
+    for (int osc = 0; osc < kOscillatorCount; ++osc) {
+      EXPECT_EQ(window->ControlValue(RowSwitchSetting(osc, 3)), 0) << osc;
+      EXPECT_EQ(window->ControlValue(RowSwitchSetting(osc, 4)), 0) << osc;
+      EXPECT_EQ(window->ControlValue(EnvelopeSetting(osc)), 0) << osc;
     }
   }
 
@@ -221,7 +238,7 @@ TEST_F(PresetsTest, OpenAndNewBeforeAnySaveSwitchRowsFourAndFiveOffAndZeroTheEnv
     SetUncarried(1, 900);
     if (std::string(command) == "CmdLoad") prompter.ScriptFiles({file});
     Click(command);
-    ExpectUncarried(0, 0);
+    ExpectUncarriedAtStart();
   }
 }
 
@@ -461,7 +478,7 @@ TEST_F(PresetsTest, AfterNewWithoutResetBobOpenStillTakesTheUncarriedValuesFromT
   SetUncarried(1, 700);
   SaveAs(File("saved.bob"));
   Click("CmdReset");
-  ExpectUncarried(0, 0);
+  ExpectUncarriedAtStart();
 
   OpenFile(other);
   ExpectUncarried(1, 700);

@@ -115,14 +115,15 @@ class UndoTest : public WindowTest {
   }
   void ClickBackground() { QTest::mouseClick(window.get(), Qt::LeftButton, {}, Background()); }
 
-  // The slider's window made the active window, the slider given the focus
-  // and the key pressed there, as often as asked.
+  // The control's window made the active window, the control given the
+  // focus and the key pressed there, as often as asked.
   void Key(SettingId id, Qt::Key key, int times) {
-    TrackBar& slider = SliderOf(id);
-    QWidget& holder = *slider.window();
+    QWidget& control = Control(id);
+    QWidget& holder = *control.window();
     if (!holder.isVisible()) holder.show();
     Activate(holder);
-    slider.setFocus();
+    control.setFocus();
+    ASSERT_TRUE(control.hasFocus()) << kSettings[id].name;
     for (int k = 0; k < times; ++k) WindowTest::PressKey(holder, key);
   }
 
@@ -285,6 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"check boxes",
                  {Clicked(RowSwitchSetting(0, 1)), Clicked(OscSwitchSetting(2)),
                   Clicked(RowSwitchSetting(2, 0)), Clicked(OscSwitchSetting(0))},
+                 4},
+        // A check box's changes never merge: each press of Space is a
+        // step, though neither the mouse nor the focus moves between them.
+        Sequence{"a row switch pressed twice with Space",
+                 {Keyed(RowSwitchSetting(0, 2), Qt::Key_Space, 2)},
+                 2},
+        Sequence{"a row switch on a panel pressed three times with Space",
+                 {Clicked(OscSwitchSetting(1)), Keyed(RowSwitchSetting(1, 3), Qt::Key_Space, 3)},
                  4},
         Sequence{"rows on a panel",
                  {Clicked(OscSwitchSetting(1)), Dragged(MultiplySetting(1, 2), 50),
