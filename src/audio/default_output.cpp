@@ -102,6 +102,7 @@ class FirstOpeningOutput final : public AudioOutput {
       OpenedOn(i);
       return status;
     }
+    openedOn_.reset();
     return status;
   }
 

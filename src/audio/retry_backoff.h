@@ -7,19 +7,22 @@
 
 namespace vorix {
 
-// When an output that did not open is worth trying again. Trying costs: an
-// OpenAL probe of a machine without a sound card takes tens of milliseconds
-// on the device thread, and a stopped sound server keeps a try waiting for
-// its whole open wait (two seconds), so an output is not tried at every note.
-// It is tried again once a wait has passed since it last failed, the first
-// wait half a second, each one after a failure twice the one before, up to
-// eight seconds: a server that restarts (a crash, an update, a login) is
-// back within a second or so and is found at the first or second try, one
-// that stays away costs a try every eight seconds, and one that answers
-// again after a stall is taken back within eight seconds at most. A try is
-// due at once, and the waits start again from the first, when the desktop's
-// sound outputs change (DesktopSoundOutputs): a server that starts is found
-// before the next note.
+// When an output that did not open is worth trying again. A try where
+// nothing is there is cheap (about 1 ms for PipeWire, 0.2 ms for PulseAudio
+// and 0.3 ms for OpenAL on a machine without a sound card, measured), but
+// a stopped sound server keeps a try waiting on the device thread for its
+// whole open wait (two seconds), notes meanwhile waiting behind it, and
+// OpenAL's probe of a missing card used to print its chatter each time; so
+// an output is not tried at every note. It is tried again once a wait has
+// passed since it last failed: the first wait half a second, each one after
+// a failure twice the one before, up to eight seconds. A server that
+// restarts (a crash, an update, a login) is back within a second or so and
+// is found at the first or second try; one that stays away costs a try
+// every eight seconds; one that answers again after a stall is taken back
+// within eight seconds at most. A try is due at once, and the waits start
+// again from the first, when the desktop's sound outputs change
+// (DesktopSoundOutputs, a few microseconds to read): a server that starts is
+// found at the next note or watch.
 class RetryBackoff {
  public:
   using Clock = std::chrono::steady_clock;
