@@ -57,8 +57,11 @@ std::string PipeWireServer() {
   if (remote.empty()) remote = "pipewire-0";
   if (remote.starts_with('/')) return Described(remote);
   for (const char* folder : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"}) {
-    const std::string path = Variable(folder);
-    if (!path.empty()) return Described(path + "/" + remote);
+    std::string path = Variable(folder);
+    if (path.empty()) continue;
+    path += '/';
+    path += remote;
+    return Described(path);
   }
   return remote + " -\n";
 }

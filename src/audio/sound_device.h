@@ -47,9 +47,11 @@ inline constexpr std::chrono::milliseconds kNoteSoundsAtMost{2000};
 // output that fails and returns that failure; nothing is retried or undone.
 //
 // The device keeps track of whether what it plays is heard: a device that
-// is lost (its sound server went away) or stands in for one that could not
-// be opened is opened afresh before the next note plays, and every change
-// between heard and not heard is kept for the user to be told of.
+// is lost (its sound server went away) is opened afresh before the next note
+// plays; one that stands in for an output that could not be opened, or a
+// lesser output's, gives way to the better output when the output offers it
+// (ReopenIfNotHeard, WatchOutput); every change between heard and not heard
+// is kept for the user to be told of.
 //
 // Every call into the output runs on a thread of the device's own, as a
 // sound server that is stopped can keep a call waiting without a bound. The
