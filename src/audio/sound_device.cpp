@@ -114,7 +114,7 @@ struct SoundDevice::Live {
     std::vector<VoiceBuffer*> started;
     started.reserve(oscillators.size());
     for (int osc : oscillators) started.push_back(voices[osc].get());
-    lastNote = std::chrono::steady_clock::now();
+    lastNote = noteClock();
     return device->StartTogether(started);
   }
 
@@ -138,7 +138,7 @@ struct SoundDevice::Live {
   // sounding on it.
   Status TakeBetterOutputBetweenNotes() {
     if (!device || !(device->StandsIn() || device->Connection())) return Status::Ok();
-    if (lastNote && std::chrono::steady_clock::now() - *lastNote < kNoteSoundsAtMost) {
+    if (lastNote && noteClock() - *lastNote < kNoteSoundsAtMost) {
       return Status::Ok();
     }
     return TakeBetterOutput();
@@ -192,6 +192,7 @@ struct SoundDevice::Live {
   VoiceBufferDescription description{};
   std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount> voices;
   std::optional<std::chrono::steady_clock::time_point> lastNote;  // when the last note started
+  NoteClock noteClock = [] { return std::chrono::steady_clock::now(); };
 
   // Shared with the caller: guarded by the mutex.
   std::mutex mutex;
@@ -215,6 +216,10 @@ SoundDevice::~SoundDevice() {
 void SoundDevice::LimitWaits(WaitLimit limit) {
   limit_ = limit;
   thread_.SetEndLimit(limit);
+}
+
+void SoundDevice::UseNoteClock(NoteClock clock) {
+  live_->noteClock = std::move(clock);
 }
 
 void SoundDevice::LimitLateNotes(std::chrono::milliseconds limit) {

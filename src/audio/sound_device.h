@@ -155,6 +155,11 @@ class SoundDevice {
   // The longest a note that waited on the output may start after it was
   // asked for; a later one is dropped (kLateNoteLimit by default).
   void LimitLateNotes(std::chrono::milliseconds limit);
+  // The clock that tells how long ago the last note started, for
+  // WatchOutput (the steady clock by default). For tests; before the first
+  // operation, as the device thread reads it.
+  using NoteClock = std::function<std::chrono::steady_clock::time_point()>;
+  void UseNoteClock(NoteClock clock);
 
   // What the device thread owns: the device and its voices, and what it
   // shares with the caller under a lock.

@@ -129,6 +129,30 @@ TEST(BetterOutputTest, TheWatchTakesThePreferredOutputWithoutANote) {
             3);
 }
 
+// A note may still sound on the lesser output for a while after it started:
+// the watch changes the output only after that, so that no note is cut.
+TEST(BetterOutputTest, TheWatchLeavesTheLesserOutputWhileANoteMayStillSound) {
+  TwoOutputs two;
+  two.preferred->FailCall("OpenDefaultDevice", 2, kStall);  // at the note
+  NoteRig rig(*two.output);
+  std::chrono::steady_clock::time_point now{};
+  rig.device.UseNoteClock([&now] { return now; });
+  ASSERT_TRUE(rig.device.Initialisesound());
+  ASSERT_TRUE(rig.Generate());
+  ASSERT_NE(LastPlayed(*two.lesser), -1);
+  ASSERT_EQ(Opens(*two.preferred), 2);
+
+  rig.device.WatchOutput();
+  now += kNoteSoundsAtMost - 1ms;
+  rig.device.WatchOutput();
+  EXPECT_EQ(Opens(*two.preferred), 2) << "the watch changed the output under a note";
+
+  now += 1ms;
+  rig.device.WatchOutput();
+  EXPECT_EQ(Opens(*two.preferred), 3);
+  EXPECT_EQ(two.preferred->Described().back(), "CreateSoundBuffer v2");
+}
+
 // The better outputs are tried when the backoff says, never the one in use
 // again (it plays), and the one found is kept.
 TEST(BetterOutputTest, OnABackoffOnlyTheOutputsBeforeTheOneInUseAreTried) {
