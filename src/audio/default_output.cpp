@@ -1,5 +1,7 @@
 #include "audio/default_output.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,7 @@ class StandInDevice final : public AudioDevice {
     return device_->StartTogether(voices);
   }
   Status Connection() const override { return why_; }
+  bool StandsIn() const override { return true; }
 
  private:
   std::unique_ptr<AudioDevice> device_;
@@ -37,40 +40,102 @@ class StandInDevice final : public AudioDevice {
 
 class FallbackOutput final : public AudioOutput {
  public:
-  FallbackOutput(std::unique_ptr<AudioOutput> preferred, std::unique_ptr<AudioOutput> fallback)
-      : preferred_(std::move(preferred)), fallback_(std::move(fallback)) {}
+  FallbackOutput(std::unique_ptr<AudioOutput> preferred, std::unique_ptr<AudioOutput> fallback,
+                 std::unique_ptr<RetryBackoff> backoff)
+      : preferred_(std::move(preferred)),
+        fallback_(std::move(fallback)),
+        backoff_(std::move(backoff)) {}
 
   Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
     // A sound server may have come up since the last open.
     Status preferred = preferred_->OpenDefaultDevice(device);
-    if (preferred) return preferred;
+    if (preferred) {
+      Opened();
+      return preferred;
+    }
     std::unique_ptr<AudioDevice> fallback;
     if (Status status = fallback_->OpenDefaultDevice(fallback); !status) return status;
     device = std::make_unique<StandInDevice>(std::move(fallback), std::move(preferred));
+    onFallback_ = true;
+    if (backoff_) backoff_->Failed();
     return Status::Ok();
   }
 
+  void OpenBetterDevice(std::unique_ptr<AudioDevice>& device) override {
+    device.reset();
+    if (!onFallback_) {
+      preferred_->OpenBetterDevice(device);
+      return;
+    }
+    if (backoff_ && !backoff_->Due()) return;
+    if (preferred_->OpenDefaultDevice(device)) {
+      Opened();
+    } else {
+      device.reset();
+      if (backoff_) backoff_->Failed();
+    }
+  }
+
  private:
+  void Opened() {
+    onFallback_ = false;
+    if (backoff_) backoff_->Succeeded();
+  }
+
   std::unique_ptr<AudioOutput> preferred_;
   std::unique_ptr<AudioOutput> fallback_;
+  std::unique_ptr<RetryBackoff> backoff_;  // none: the preferred is tried at every chance
+  bool onFallback_ = false;                // the last device opened is the fallback's
 };
 
 class FirstOpeningOutput final : public AudioOutput {
  public:
-  explicit FirstOpeningOutput(std::vector<std::unique_ptr<AudioOutput>> outputs)
-      : outputs_(std::move(outputs)) {}
+  FirstOpeningOutput(std::vector<std::unique_ptr<AudioOutput>> outputs,
+                     std::unique_ptr<RetryBackoff> backoff)
+      : outputs_(std::move(outputs)), backoff_(std::move(backoff)) {}
 
   Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) override {
     Status status = OutputOpenFailure("there is none to open");
-    for (const std::unique_ptr<AudioOutput>& output : outputs_) {
-      status = output->OpenDefaultDevice(device);
-      if (status) break;
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+      status = outputs_[i]->OpenDefaultDevice(device);
+      if (!status) continue;
+      OpenedOn(i);
+      return status;
     }
+    openedOn_.reset();
     return status;
   }
 
+  // Only the outputs before the one in use are tried: the one in use plays,
+  // and the later ones are worse.
+  void OpenBetterDevice(std::unique_ptr<AudioDevice>& device) override {
+    device.reset();
+    if (!openedOn_ || *openedOn_ == 0) return;
+    if (backoff_ && !backoff_->Due()) return;
+    for (std::size_t i = 0; i < *openedOn_; ++i) {
+      if (outputs_[i]->OpenDefaultDevice(device)) {
+        OpenedOn(i);
+        return;
+      }
+      device.reset();
+    }
+    if (backoff_) backoff_->Failed();
+  }
+
  private:
+  void OpenedOn(std::size_t i) {
+    openedOn_ = i;
+    if (!backoff_) return;
+    if (i == 0) {
+      backoff_->Succeeded();
+    } else {
+      backoff_->Failed();
+    }
+  }
+
   std::vector<std::unique_ptr<AudioOutput>> outputs_;
+  std::unique_ptr<RetryBackoff> backoff_;  // none: the better ones are tried at every chance
+  std::optional<std::size_t> openedOn_;    // the output of the last device opened
 };
 
 std::string Quoted(const std::string& name) {
@@ -80,13 +145,15 @@ std::string Quoted(const std::string& name) {
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakeFallbackOutput(std::unique_ptr<AudioOutput> preferred,
-                                                std::unique_ptr<AudioOutput> fallback) {
-  return std::make_unique<FallbackOutput>(std::move(preferred), std::move(fallback));
+                                                std::unique_ptr<AudioOutput> fallback,
+                                                std::unique_ptr<RetryBackoff> backoff) {
+  return std::make_unique<FallbackOutput>(std::move(preferred), std::move(fallback),
+                                          std::move(backoff));
 }
 
 std::unique_ptr<AudioOutput> MakeFirstOpeningOutput(
-    std::vector<std::unique_ptr<AudioOutput>> outputs) {
-  return std::make_unique<FirstOpeningOutput>(std::move(outputs));
+    std::vector<std::unique_ptr<AudioOutput>> outputs, std::unique_ptr<RetryBackoff> backoff) {
+  return std::make_unique<FirstOpeningOutput>(std::move(outputs), std::move(backoff));
 }
 
 std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency) {
@@ -94,7 +161,9 @@ std::unique_ptr<AudioOutput> MakeDefaultOutput(const OutputLatency& latency) {
   outputs.push_back(MakePipeWireOutput(latency));
   outputs.push_back(MakePulseAudioOutput(latency));
   outputs.push_back(MakeOpenAlOutput());
-  return MakeFallbackOutput(MakeFirstOpeningOutput(std::move(outputs)), MakeSilentOutput());
+  return MakeFallbackOutput(
+      MakeFirstOpeningOutput(std::move(outputs), std::make_unique<RetryBackoff>()),
+      MakeSilentOutput(), std::make_unique<RetryBackoff>());
 }
 
 std::string OutputListText(const OpenAlOutputs& outputs) {
@@ -118,7 +187,8 @@ Status ChooseOutput(std::string_view name, const OpenAlOutputs& outputs,
   }
   for (const std::string& known : outputs.names) {
     if (known != name) continue;
-    output = MakeFallbackOutput(MakeOpenAlOutput(known), MakeSilentOutput());
+    output = MakeFallbackOutput(MakeOpenAlOutput(known), MakeSilentOutput(),
+                                std::make_unique<RetryBackoff>());
     return Status::Ok();
   }
   std::string message = "there is no sound output named " + Quoted(std::string(name));

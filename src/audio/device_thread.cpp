@@ -77,6 +77,11 @@ void DeviceThread::WaitUntilIdle() const {
   shared_->changed.wait(lock, [this] { return shared_->IdleLocked(); });
 }
 
+void DeviceThread::WaitUntilQueued(std::size_t count) const {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait(lock, [this, count] { return shared_->jobs.size() >= count; });
+}
+
 void DeviceThread::Serve(const std::shared_ptr<Shared>& shared) {
   std::unique_lock lock(shared->mutex);
   for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ class DeviceThread {
   std::optional<std::chrono::steady_clock::time_point> RunningSince() const;
   // Waits until no job runs or waits; for tests and the program's end.
   void WaitUntilIdle() const;
+  // Waits until at least `count` jobs wait behind the one that runs; for
+  // tests that need a job queued before the running one ends.
+  void WaitUntilQueued(std::size_t count) const;
   void SetEndLimit(WaitLimit limit) { endLimit_ = limit; }
 
  private:

@@ -3,7 +3,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <sched.h>
+#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -43,9 +45,43 @@ std::string AlcErrorText(ALCdevice* device) {
   return text != nullptr ? text : "OpenAL error " + std::to_string(error);
 }
 
+// What happened in plain words, with OpenAL's own words last, as a detail:
+// they are an error code's name, which may mislead on its own ("Out of
+// Memory" for a machine without a sound card). No parentheses: the reason is
+// often put inside a sentence's own.
+std::string WithOpenAlWords(const std::string& what, const std::string& openAlSays) {
+  return what + "; OpenAL says \"" + openAlSays + "\"";
+}
+
 // An open that failed: what happened, with OpenAL's own words as the detail.
 Status OpenFailure(const std::string& what, const std::string& openAlSays) {
-  return OutputOpenFailure(what + " (OpenAL: " + openAlSays + ")");
+  return OutputOpenFailure(WithOpenAlWords(what, openAlSays));
+}
+
+// ALSA's messages go to the error stream unless a handler takes them; this
+// one drops them (see KeepLibrariesQuiet).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft and the ALSA library it loads write every failure of their
+// probing to the error stream, a few lines at each open where there is no
+// sound card: the program tells the user why nothing plays itself, once.
+// OpenAL's log level is read from the environment when OpenAL is first used,
+// so this runs before that, where the output is made (at start, before the
+// device thread and the window's threads); a level the user set is kept.
+// ALSA's handler is set on the library OpenAL loads: the same library, left
+// loaded here so that the handler stays.
+void KeepLibrariesQuiet() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;  // no ALSA, no chatter of its own
+    using SetHandler = int (*)(AlsaErrorHandler);
+    auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(&DropAlsaMessage);
+  });
 }
 
 // The result of the AL calls since the last check, worded after the step.
@@ -89,7 +125,7 @@ class AlSession {
     ALCdevice* device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
     if (device == nullptr) {
       // OpenAL tells no more than an error word ("Out of Memory" for a
-      // server that is not there): the words say what it means.
+      // machine where no backend opens): the words say what it means.
       const std::string which = name.empty()
                                     ? "no sound server answered and no sound card could be opened"
                                     : "\"" + name + "\" could not be opened: it is gone or busy";
@@ -100,8 +136,8 @@ class AlSession {
     const ALCchar* openedName = alcGetString(device, ALC_DEVICE_SPECIFIER);
     if (openedName != nullptr && std::string_view(openedName) == kNullDeviceName) {
       alcCloseDevice(device);
-      return OpenFailure("there is no sound server or sound card to play on",
-                         "it found no output device");
+      return OutputOpenFailure(
+          "there is no sound server or sound card to play on: OpenAL found no output device");
     }
     // Without the limiter the voices add up as a plain sum that saturates,
     // rather than being turned down together when they are loud.
@@ -143,8 +179,8 @@ class AlSession {
     alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
     if (connected == ALC_TRUE) return Status::Ok();
     const std::lock_guard lock(lossMutex_);
-    return Status::Error("its sound server or sound card went away (OpenAL: " +
-                         (lossReason_.empty() ? "the device was disconnected" : lossReason_) + ")");
+    if (lossReason_.empty()) return Status::Error("its sound server or sound card went away");
+    return Status::Error(WithOpenAlWords("its sound server or sound card went away", lossReason_));
   }
 
   // Starts the sources in one call, so that OpenAL starts them in the same
@@ -371,10 +407,12 @@ std::vector<std::string> NameList(const ALCchar* list) {
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakeOpenAlOutput(std::string deviceName) {
+  KeepLibrariesQuiet();
   return std::make_unique<AlOutput>(std::move(deviceName));
 }
 
 OpenAlOutputs ListOpenAlOutputs() {
+  KeepLibrariesQuiet();
   // The full names where OpenAL has them: the plain list names only one
   // device per sound server.
   const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;

@@ -85,6 +85,11 @@ struct SoundDevice::Live {
   Status Initialisesound() {
     std::unique_ptr<AudioDevice> opened;
     if (Status status = output.OpenDefaultDevice(opened); !status) return status;
+    return UseDevice(std::move(opened));
+  }
+
+  // The opened device replaces the one in use, with voices of its own.
+  Status UseDevice(std::unique_ptr<AudioDevice> opened) {
     device = std::move(opened);
     NoteWhetherHeard();
     if (Status status = device->SetCooperativeLevel(); !status) return status;
@@ -109,13 +114,34 @@ struct SoundDevice::Live {
     std::vector<VoiceBuffer*> started;
     started.reserve(oscillators.size());
     for (int osc : oscillators) started.push_back(voices[osc].get());
+    lastNote = noteClock();
     return device->StartTogether(started);
   }
 
   Status ReopenIfNotHeard() {
-    if (!device || device->Connection()) return Status::Ok();
+    if (!device) return Status::Ok();
+    if (device->StandsIn() || device->Connection()) return TakeBetterOutput();
     NoteWhetherHeard();  // a loss is told with the lost device's reason
     return Initialisesound();
+  }
+
+  // A lesser output in use, or one standing in for an output that did not
+  // open, gives way to a better one where the output has one to offer now.
+  Status TakeBetterOutput() {
+    std::unique_ptr<AudioDevice> better;
+    output.OpenBetterDevice(better);
+    if (!better) return Status::Ok();
+    return UseDevice(std::move(better));
+  }
+
+  // Between notes: the output is changed only once no note can still be
+  // sounding on it.
+  Status TakeBetterOutputBetweenNotes() {
+    if (!device || !(device->StandsIn() || device->Connection())) return Status::Ok();
+    if (lastNote && noteClock() - *lastNote < kNoteSoundsAtMost) {
+      return Status::Ok();
+    }
+    return TakeBetterOutput();
   }
 
   void NoteWhetherHeard() {
@@ -165,6 +191,8 @@ struct SoundDevice::Live {
   std::unique_ptr<AudioDevice> device;
   VoiceBufferDescription description{};
   std::array<std::unique_ptr<VoiceBuffer>, kOscillatorCount> voices;
+  std::optional<std::chrono::steady_clock::time_point> lastNote;  // when the last note started
+  NoteClock noteClock = [] { return std::chrono::steady_clock::now(); };
 
   // Shared with the caller: guarded by the mutex.
   std::mutex mutex;
@@ -188,6 +216,10 @@ SoundDevice::~SoundDevice() {
 void SoundDevice::LimitWaits(WaitLimit limit) {
   limit_ = limit;
   thread_.SetEndLimit(limit);
+}
+
+void SoundDevice::UseNoteClock(NoteClock clock) {
+  live_->noteClock = std::move(clock);
 }
 
 void SoundDevice::LimitLateNotes(std::chrono::milliseconds limit) {
@@ -350,8 +382,9 @@ void SoundDevice::WatchOutput() {
   if (late_) return;
   // Looking fails nothing; what the call returns is kept as late work's is.
   if (Status watched = Call([](Live& live) {
-        if (live.device) live.NoteWhetherHeard();
-        return Status::Ok();
+        if (!live.device) return Status::Ok();
+        live.NoteWhetherHeard();
+        return live.TakeBetterOutputBetweenNotes();
       });
       !watched) {
     lateFailure_ = watched;

@@ -37,14 +37,21 @@ inline constexpr std::chrono::milliseconds kLateNoteLimit{1000};
 // machine; a stopped one's never ends.
 inline constexpr std::chrono::milliseconds kAnswerTimeLimit{1000};
 
+// How long a note may still sound after it started: the longest note (one
+// second, the voice buffers' length) and more than any output's buffering
+// (a PulseAudio stream grows to 70 ms, the tests' fixed one is 250 ms).
+inline constexpr std::chrono::milliseconds kNoteSoundsAtMost{2000};
+
 // The program's one sound device and its three voice buffers, indexed 0..2
 // for oscillators 1..3. Every operation stops at the first call into the
 // output that fails and returns that failure; nothing is retried or undone.
 //
 // The device keeps track of whether what it plays is heard: a device that
-// is lost (its sound server went away) or stands in for one that could not
-// be opened is opened afresh before the next note plays, and every change
-// between heard and not heard is kept for the user to be told of.
+// is lost (its sound server went away) is opened afresh before the next note
+// plays; one that stands in for an output that could not be opened, or a
+// lesser output's, gives way to the better output when the output offers it
+// (ReopenIfNotHeard, WatchOutput); every change between heard and not heard
+// is kept for the user to be told of.
 //
 // Every call into the output runs on a thread of the device's own, as a
 // sound server that is stopped can keep a call waiting without a bound. The
@@ -93,14 +100,22 @@ class SoundDevice {
   // Starts the voices of the switched-on oscillators, 0, 1, 2 in turn, in
   // one call to the device, which starts them together.
   Status PlaySwitchedOn(const Patch& patch);
-  // Before a note is played: when the open device is not heard, because it
-  // was lost or stands in for an output that could not be opened, the device
-  // is opened again (Initialisesound); otherwise nothing happens. Only a
-  // failure of that reopening is returned; one that opens nothing better is
-  // no failure.
+  // Before a note is played: when the open device was lost, it is opened
+  // again (Initialisesound); otherwise, when the output offers a better
+  // device (AudioOutput::OpenBetterDevice: a device stands in for an output
+  // that could not be opened, or a lesser output was taken because a better
+  // one did not open, and a try is due), the device is replaced by that one,
+  // with new voices; otherwise nothing happens. The note about to play is
+  // written to the new voices, and the one before it was cut by this note
+  // anyway. Only a failure of that reopening is returned; one that opens
+  // nothing better is no failure.
   Status ReopenIfNotHeard();
   // Looks whether the open device has been lost, without reopening it, so
-  // that a loss is noted when it happens rather than at the next note.
+  // that a loss is noted when it happens rather than at the next note; and
+  // takes the better device the output offers, as ReopenIfNotHeard does,
+  // once no note can still sound (kNoteSoundsAtMost after the last one
+  // started), so that a better output is taken without a note and none is
+  // cut.
   void WatchOutput();
   // The changes between heard and not heard since the last call, oldest
   // first. The state at the first open is no change.
@@ -140,6 +155,11 @@ class SoundDevice {
   // The longest a note that waited on the output may start after it was
   // asked for; a later one is dropped (kLateNoteLimit by default).
   void LimitLateNotes(std::chrono::milliseconds limit);
+  // The clock that tells how long ago the last note started, for
+  // WatchOutput (the steady clock by default). For tests; before the first
+  // operation, as the device thread reads it.
+  using NoteClock = std::function<std::chrono::steady_clock::time_point()>;
+  void UseNoteClock(NoteClock clock);
 
   // What the device thread owns: the device and its voices, and what it
   // shares with the caller under a lock.

@@ -96,6 +96,11 @@ class AudioDevice {
   // one standing in for an output that could not be opened. Asking costs
   // next to nothing and changes nothing.
   virtual Status Connection() const { return Status::Ok(); }
+  // True for a device that stands in for an output that could not be opened
+  // (its Connection says why): it was not lost, so it is not opened again at
+  // once; its output's better outputs are tried again when the output says
+  // (AudioOutput::OpenBetterDevice).
+  virtual bool StandsIn() const { return false; }
   // An output that adapts its buffering to the machine: what it took since
   // the last call, in words with the new figure, for the error stream; empty
   // when the buffering stayed as it was.
@@ -108,6 +113,12 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   // A failure is OutputOpenFailure's.
   virtual Status OpenDefaultDevice(std::unique_ptr<AudioDevice>& device) = 0;
+  // An output that chooses among several and took a lesser one because a
+  // better one did not open: a device on a better one, where one is due to
+  // be tried (see RetryBackoff) and opens. `device` stays empty otherwise,
+  // and the device open now stays in use. An output of one kind has no better
+  // one to offer.
+  virtual void OpenBetterDevice(std::unique_ptr<AudioDevice>& device) { device.reset(); }
 };
 
 // Every output's failure to open, for the reason given: "cannot open the

@@ -113,7 +113,7 @@ TEST_F(OpenAlPlaybackTest, ALostServerIsNoticedAndTheNoteAfterItCameBackOpensItA
         if (!restarted) return ::testing::AssertionFailure() << restarted.reason;
         return ::testing::AssertionSuccess();
       },
-      .reasonStart = "its sound server or sound card went away (OpenAL: ",
+      .reasonStart = "its sound server or sound card went away",
       .folder = folder.path(),
       .heard = nullptr,
       .makeOutput = [] { return MakeFallbackOutput(MakeOpenAlOutput(), MakeSilentOutput()); },

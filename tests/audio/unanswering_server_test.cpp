@@ -11,13 +11,17 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/default_output.h"
 #include "audio/sound_device.h"
 #include "child_process.h"
+#include "pactl_commands.h"
 #include "private_sound_server.h"
+#include "server_limits.h"
 #include "session/note_commands.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
@@ -27,6 +31,22 @@ namespace {
 
 // The main window's limit on each wait for the output.
 constexpr std::chrono::milliseconds kWindowWaits{50};
+
+// The media names of the server's playback streams, as `pactl list
+// sink-inputs` prints them: the program's own stream is "Vorix", OpenAL's
+// "Playback Stream".
+std::vector<std::string> StreamNames(const std::string& printed) {
+  constexpr std::string_view kName = "media.name = \"";
+  std::vector<std::string> names;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find(kName);
+    if (start == std::string::npos) continue;
+    const std::string rest = line.substr(start + kName.size());
+    names.push_back(rest.substr(0, rest.find('"')));
+  }
+  return names;
+}
 
 class UnansweringServerTest : public ::testing::Test {
  protected:
@@ -106,6 +126,48 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   changes = device->TakeOutputChanges();
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back().kind, OutputChange::Kind::Back);
+}
+
+// A server stopped while the output opens (when the program starts, or at
+// New): the program's own stream gives up after its open wait, and OpenAL,
+// tried next, waits for the server and plays through it once it answers. That
+// lesser output is not kept: once the server answers, the watch (as the
+// window's, with no note sounding) takes the program's own stream back, and
+// OpenAL's goes.
+TEST_F(UnansweringServerTest, AServerStoppedWhileTheOutputOpensGetsTheProgramsOwnStreamBack) {
+  device->LimitWaits(kWindowWaits);
+  // Longer than the program's own stream's open wait (two seconds): once the
+  // open has taken this long, that stream has given up and OpenAL waits.
+  device->LimitAnswerTime(std::chrono::seconds(3));
+  server_.Pause();
+  ASSERT_TRUE(device->Initialisesound());
+  const bool waiting = WaitUntil(std::chrono::seconds(60), [&] {
+    device->WatchOutput();
+    return !device->Answering();
+  });
+  ASSERT_TRUE(waiting) << "the open of a stopped server answered";
+
+  server_.Resume();
+  const PactlCommands pactl(folder.path());
+  std::string streams;
+  const bool own = WaitUntil(std::chrono::seconds(60), [&] {
+    device->WatchOutput();
+    return pactl.Run({"list", "sink-inputs"}, &streams) &&
+           StreamNames(streams) == std::vector<std::string>{"Vorix"};
+  });
+  EXPECT_TRUE(own) << "the program's own stream is not the server's only one:\n" << streams;
+
+  device->WaitForOutput();
+  device->LimitWaits(std::nullopt);
+  Patch patch;
+  Sounds sounds;
+  sounds.noteLength = 1000;
+  ModFactors factors;
+  NoProgramView view;
+  const Status played = Generatesound(patch, sounds, factors, *device, view);
+  ASSERT_TRUE(played) << played.message();
+  EXPECT_TRUE(device->Connection()) << device->Connection().message();
+  EXPECT_FALSE(device->SoundIsOff());
 }
 
 }  // namespace

@@ -113,12 +113,12 @@ TEST_F(NoServerAnywhere, TheNoticeOfNoSoundOutputGivesEachOutputsReasonOnce) {
       {"PipeWire", [] { return OrSilence(MakePipeWireOutput({})); },
        StartsWith("PipeWire: no server answers (")},
       {"OpenAL", [] { return OrSilence(MakeOpenAlOutput()); },
-       StartsWith("no sound server answered and no sound card could be opened (OpenAL: ")},
+       StartsWith("no sound server answered and no sound card could be opened; OpenAL says \"")},
       {"no output at all", [] { return OrSilence(MakeFirstOpeningOutput({})); },
        Eq(std::string("there is none to open"))},
       // The last one's reason, OpenAL's.
       {"the program's default", [] { return MakeDefaultOutput(); },
-       StartsWith("no sound server answered and no sound card could be opened (OpenAL: ")},
+       StartsWith("no sound server answered and no sound card could be opened; OpenAL says \"")},
       {"an output whose failure has no opening words",
        [] {
          auto server = std::make_unique<RecordingOutput>();
