@@ -46,6 +46,11 @@ StatusNotices::StatusNotices()
     line->hide();
     layout->addWidget(line);
     lines_[index] = line;
+    QTimer& passing = passing_[index];
+    passing.setSingleShot(true);
+    passing.setInterval(kPassingMs);
+    const StatusTopic topic = index == 0 ? StatusTopic::SoundOutput : StatusTopic::MidiInput;
+    connect(&passing, &QTimer::timeout, this, [this, topic] { Show(topic, {}); });
   }
 }
 
@@ -59,7 +64,7 @@ void StatusNotices::PlaceBy(QWidget& window) {
 void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
   const int index = Index(topic);
   QLabel& line = *lines_[index];
-  const int shown = ++shown_[index];
+  passing_[index].stop();
   if (notice.text.empty()) {
     line.hide();
     line.clear();
@@ -67,11 +72,7 @@ void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
     line.setText(QString::fromStdString(notice.title + ": " + notice.text));
     line.setAccessibleName(QString::fromStdString(notice.title));
     line.show();
-    if (notice.passing) {
-      QTimer::singleShot(passingMs_, this, [this, topic, index, shown] {
-        if (shown_[index] == shown) Show(topic, {});
-      });
-    }
+    if (notice.passing) passing_[index].start();
   }
   const bool any = std::any_of(lines_.begin(), lines_.end(),
                                [](const QLabel* each) { return !each->isHidden(); });
@@ -91,6 +92,17 @@ void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
 const QLabel* StatusNotices::Line(StatusTopic topic) const {
   const QLabel* line = lines_[Index(topic)];
   return line->isHidden() ? nullptr : line;
+}
+
+bool StatusNotices::PassingTimeRuns(StatusTopic topic) const {
+  return passing_[Index(topic)].isActive();
+}
+
+void StatusNotices::EndPassingTime(StatusTopic topic) {
+  QTimer& passing = passing_[Index(topic)];
+  if (!passing.isActive()) return;
+  passing.stop();
+  Show(topic, {});
 }
 
 bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -30,8 +31,12 @@ class StatusNotices final : public QWidget {
   void Show(StatusTopic topic, const Notice& notice);
   // The notice of a topic as it shows; null when none does.
   const QLabel* Line(StatusTopic topic) const;
-  // How long a passing notice shows from now on (kPassingMs at first).
-  void LetPassingNoticesShow(int milliseconds) { passingMs_ = milliseconds; }
+  // Whether the passing notice of a topic is showing its time; a notice
+  // that holds, or none, has no time running.
+  bool PassingTimeRuns(StatusTopic topic) const;
+  // Ends the running time of the topic's passing notice now, as its timer
+  // would: for tests, which never wait for a timer.
+  void EndPassingTime(StatusTopic topic);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,9 +45,10 @@ class StatusNotices final : public QWidget {
   void Place();
 
   std::array<QLabel*, 2> lines_{};
-  std::array<int, 2> shown_{};  // counts the notices of each topic, for the passing ones
+  // The time of each topic's passing notice: any later notice of the topic
+  // stops it, so that it never takes a successor away.
+  std::array<QTimer, 2> passing_;
   QPointer<QWidget> anchor_;
-  int passingMs_ = kPassingMs;
 };
 
 }  // namespace vorix

@@ -69,7 +69,6 @@ TEST_F(StatusNoticesTest, ANoticeLeavesTheMainWindowActiveAndLetterKeysAndMidiNo
 }
 
 TEST_F(StatusNoticesTest, BackReplacesLostAndGoesByItself) {
-  Notices().LetPassingNoticesShow(1);
   TellSound("Sound output lost", "The sound output was lost (gone).");
   TellSound("Sound output back", "The sound output is back: notes are heard again.", true);
 
@@ -77,8 +76,12 @@ TEST_F(StatusNoticesTest, BackReplacesLostAndGoesByItself) {
   EXPECT_EQ(Notices().findChildren<QLabel*>().size(), 2);  // one line a topic, nothing stacked
   EXPECT_EQ(Notices().windowTitle(), "Sound output back");
   EXPECT_EQ(Notices().Line(StatusTopic::MidiInput), nullptr);
+  // It shows until its time runs out, and then goes by itself.
+  ASSERT_TRUE(Notices().PassingTimeRuns(StatusTopic::SoundOutput));
+  EXPECT_TRUE(Notices().isVisible());
 
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !Notices().isVisible(); }));
+  Notices().EndPassingTime(StatusTopic::SoundOutput);
+  EXPECT_FALSE(Notices().isVisible());
   EXPECT_EQ(Notices().Line(StatusTopic::SoundOutput), nullptr);
 }
 
@@ -99,14 +102,18 @@ TEST_F(StatusNoticesTest, AnEmptyTextTakesOnlyItsTopicsNoticeAway) {
 }
 
 TEST_F(StatusNoticesTest, ThePassingNoticeThatWasReplacedDoesNotTakeItsSuccessorAway) {
-  Notices().LetPassingNoticesShow(1);
   TellSound("Sound output back", "The sound output is back: notes are heard again.", true);
+  ASSERT_TRUE(Notices().PassingTimeRuns(StatusTopic::SoundOutput));
   TellSound("Sound output lost", "The sound output was lost (gone).");
-  // A passing notice given later goes later: once it has gone, the back
-  // notice's time has run out too.
+  // The loss holds: the time of the notice it replaced no longer runs.
+  EXPECT_FALSE(Notices().PassingTimeRuns(StatusTopic::SoundOutput));
+  // A passing notice of the other topic goes when its own time runs out, and
+  // takes nothing of this topic with it.
   session.TellStatus(StatusTopic::MidiInput, NoticeKind::Information, "MIDI input back",
                      "The MIDI input is back.", true);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !Notices().Line(StatusTopic::MidiInput); }));
+  ASSERT_TRUE(Notices().PassingTimeRuns(StatusTopic::MidiInput));
+  Notices().EndPassingTime(StatusTopic::MidiInput);
+  EXPECT_EQ(Notices().Line(StatusTopic::MidiInput), nullptr);
   EXPECT_EQ(SoundLine(), "Sound output lost: The sound output was lost (gone).");
 }
 
