@@ -74,7 +74,8 @@ void MidiNoteRelay::Tell(const MidiNews& news) {
   } else {
     session_.TellStatus(StatusTopic::MidiInput, NoticeKind::Information, "MIDI input back",
                         server + " is back: the MIDI port \"" + kMidiPortName +
-                            "\" is open again and the keyboards are connected.");
+                            "\" is open again and the keyboards are connected.",
+                        /*passing=*/true);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -146,7 +147,8 @@ TEST_F(MidiNotesTest, ANoteOnItsWayWhenExitIsConfirmedIsNotPlayed) {
 
 // News of the MIDI system comes on the keeper's thread and is told on the
 // window's, in the status notice for MIDI input and on the error stream;
-// notes go on playing.
+// notes go on playing. The loss holds until the return, which replaces it
+// and goes by itself, as the sound output's does.
 TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   const std::function<void(const MidiNews&)> tell = relay->NewsReceiver();
   std::thread keeper([&] { tell({true, "JACK", "the server ended"}); });
@@ -156,6 +158,11 @@ TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   EXPECT_EQ(errors.str(),
             "vorix: The JACK server went away (the server ended). The letter keys still play; "
             "MIDI comes back when the JACK server does.\n");
+  const std::optional<Notice> lost = prompter.Showing(StatusTopic::MidiInput);
+  ASSERT_TRUE(lost.has_value());
+  EXPECT_EQ(lost->title, "MIDI input lost");
+  EXPECT_EQ(lost->kind, NoticeKind::Warning);
+  EXPECT_FALSE(lost->passing) << "the loss went by itself while it held";
   Send({NoteOn(69)});
   RunEvents();
   EXPECT_EQ(NotesMade(), 1);
@@ -166,6 +173,11 @@ TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   EXPECT_THAT(errors.str(), ::testing::EndsWith("vorix: The JACK server is back: the MIDI port "
                                                 "\"Vorix\" is open again and the keyboards are "
                                                 "connected.\n"));
+  const std::optional<Notice> returned = prompter.Showing(StatusTopic::MidiInput);
+  ASSERT_TRUE(returned.has_value());
+  EXPECT_EQ(returned->title, "MIDI input back");
+  EXPECT_EQ(returned->kind, NoticeKind::Information);
+  EXPECT_TRUE(returned->passing) << "the return stays on when it should go by itself";
 }
 
 TEST_F(MidiNotesTest, AWakeUpStillOnItsWayWhenTheRelayGoesDoesNothing) {
