@@ -130,8 +130,8 @@ TEST_F(MidiNotesTest, ANoteThatCannotBePlayedIsToldOnce) {
   RunEvents();
   EXPECT_THAT(prompter.notices, ::testing::IsEmpty());
   ASSERT_EQ(prompter.statuses.size(), 1u);
-  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: the device is gone");
-  EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone\n");
+  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: the device is gone.");
+  EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone.\n");
   EXPECT_EQ(Tone(), 69);
 }
 
@@ -156,8 +156,8 @@ TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   EXPECT_EQ(errors.str(), "");  // nothing is told on the keeper's thread
   RunEvents();
   EXPECT_EQ(errors.str(),
-            "vorix: The JACK server went away (the server ended). The letter keys still play; "
-            "MIDI comes back when the JACK server does.\n");
+            "vorix: The JACK server went away; the letter keys still play, and MIDI comes back "
+            "when the server does. (the server ended)\n");
   const std::optional<Notice> lost = prompter.Showing(StatusTopic::MidiInput);
   ASSERT_TRUE(lost.has_value());
   EXPECT_EQ(lost->title, "MIDI input lost");
