@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "ui/fonts.h"
 #include "ui/palette.h"
@@ -18,26 +18,72 @@ int Index(StatusTopic topic) {
   return topic == StatusTopic::SoundOutput ? 0 : 1;
 }
 
+StatusTopic TopicOf(int index) {
+  return index == 0 ? StatusTopic::SoundOutput : StatusTopic::MidiInput;
+}
+
 // The names a screen reader and a test find the lines by.
 const char* LineName(int index) {
   return index == 0 ? "StatusSoundOutput" : "StatusMidiInput";
 }
 
+// A frameless tool window: the window manager keeps it with the window it
+// belongs to (above that one only, minimised with it) and never gives it the
+// focus, and the platform never makes it the active window.
+constexpr Qt::WindowFlags kStripFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+
+// Narrower than this, a strip beside the window would wrap a notice into
+// more lines than it is worth.
+constexpr int kMinStripWidth = 200;
+
+bool Clear(const QRect& place, const QRect& screen, const std::vector<QRect>& others) {
+  return screen.contains(place) &&
+         std::none_of(others.begin(), others.end(),
+                      [&place](const QRect& other) { return other.intersects(place); });
+}
+
 }  // namespace
 
-StatusNotices::StatusNotices()
-    // A tool tip's window: no window manager gives it the focus, and the
-    // platform never makes it the active window.
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
-  setObjectName(QStringLiteral("StatusNotices"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setFocusPolicy(Qt::NoFocus);
-  ApplyWindowLook(*this, colours::kLightGrey);
-  auto* layout = new QVBoxLayout(this);
+QRect Placement(const QRect& frame, const QRect& screen, const std::vector<QRect>& others,
+                int minWidth, const std::function<int(int)>& heightFor) {
+  std::vector<QRect> windows = others;
+  windows.push_back(frame);
+  const int width = frame.width();
+  const int height = heightFor(width);
+  // Below and above, as wide as the window, moved along it as far as the
+  // screen's edges need.
+  const int left =
+      std::clamp(frame.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - width));
+  const QRect below(left, frame.bottom() + 1, width, height);
+  const QRect above(left, frame.top() - height, width, height);
+  if (Clear(below, screen, windows)) return below;
+  if (Clear(above, screen, windows)) return above;
+  const int rightRoom = std::min(width, screen.right() - frame.right());
+  if (rightRoom >= minWidth) {
+    const QRect right(frame.right() + 1, frame.top(), rightRoom, heightFor(rightRoom));
+    if (Clear(right, screen, windows)) return right;
+  }
+  const int leftRoom = std::min(width, frame.left() - screen.left());
+  if (leftRoom >= minWidth) {
+    const QRect leftOf(frame.left() - leftRoom, frame.top(), leftRoom, heightFor(leftRoom));
+    if (Clear(leftOf, screen, windows)) return leftOf;
+  }
+  return QRect(frame.left(), frame.bottom() + 1, width, height);
+}
+
+StatusNotices::StatusNotices() : strip_(new QWidget(nullptr, kStripFlags)) {
+  QWidget& strip = *strip_;
+  strip.setObjectName(QStringLiteral("StatusNotices"));
+  strip.setAttribute(Qt::WA_ShowWithoutActivating);
+  strip.setFocusPolicy(Qt::NoFocus);
+  ApplyWindowLook(strip, colours::kLightGrey);
+  strip.installEventFilter(this);
+  auto* layout = new QVBoxLayout(&strip);
   layout->setContentsMargins(6, 3, 6, 3);
   layout->setSpacing(2);
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
-    auto* line = new QLabel(this);
+    auto* line = new QLabel(&strip);
     line->setObjectName(QString::fromLatin1(LineName(index)));
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);
@@ -49,44 +95,90 @@ StatusNotices::StatusNotices()
     QTimer& passing = passing_[index];
     passing.setSingleShot(true);
     passing.setInterval(kPassingMs);
-    const StatusTopic topic = index == 0 ? StatusTopic::SoundOutput : StatusTopic::MidiInput;
-    connect(&passing, &QTimer::timeout, this, [this, topic] { Show(topic, {}); });
+    connect(&passing, &QTimer::timeout, this, [this, index] { Show(TopicOf(index), {}); });
   }
+}
+
+StatusNotices::~StatusNotices() {
+  if (anchor_) anchor_->removeEventFilter(this);
+  // Unless the window it belongs to has taken it with it.
+  delete strip_.data();
 }
 
 void StatusNotices::PlaceBy(QWidget& window) {
   if (anchor_) anchor_->removeEventFilter(this);
   anchor_ = &window;
+  // The main window's own: it goes with it, and the window manager keeps it
+  // with that window.
+  strip_->setParent(&window, kStripFlags);
   window.installEventFilter(this);
-  if (isVisible()) Place();
+  ShowInStrip();
+}
+
+void StatusNotices::UseDesktop(const QString& busAddress) {
+  desktop_ = std::make_unique<DesktopNotifications>(busAddress);
+  desktopLooked_ = false;
+  connect(desktop_.get(), &DesktopNotifications::Found, this, [this] {
+    desktopLooked_ = true;
+    ShowInStrip();
+    ShowOnDesktop();
+  });
+  connect(desktop_.get(), &DesktopNotifications::Missing, this, [this] {
+    // What stands comes back in the strip; the service is not asked again.
+    desktopLooked_ = true;
+    desktop_.release()->deleteLater();
+    ShowInStrip();
+  });
+}
+
+bool StatusNotices::OnDesktop() const {
+  return desktop_ && desktop_->state() == DesktopNotifications::State::Here;
 }
 
 void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
   const int index = Index(topic);
-  QLabel& line = *lines_[index];
   passing_[index].stop();
-  if (notice.text.empty()) {
-    line.hide();
-    line.clear();
+  standing_[index] = notice;
+  if (!notice.text.empty() && notice.passing) passing_[index].start();
+  if (OnDesktop()) {
+    desktop_->Show(topic, notice);
   } else {
-    line.setText(QString::fromStdString(notice.title + ": " + notice.text));
+    ShowInStrip();
+  }
+}
+
+void StatusNotices::ShowOnDesktop() {
+  for (int index = 0; index < static_cast<int>(standing_.size()); ++index) {
+    if (!standing_[index].text.empty()) desktop_->Show(TopicOf(index), standing_[index]);
+  }
+}
+
+void StatusNotices::ShowInStrip() {
+  bool any = false;
+  for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
+    const Notice& notice = standing_[index];
+    QLabel& line = *lines_[index];
+    if (notice.text.empty() || OnDesktop()) {
+      line.hide();
+      line.clear();
+      continue;
+    }
+    // The sentence alone: the title would only say it again.
+    line.setText(QString::fromStdString(notice.text));
     line.setAccessibleName(QString::fromStdString(notice.title));
     line.show();
-    if (notice.passing) passing_[index].start();
+    // The strip is found by its title: that of the notice of the last topic.
+    strip_->setWindowTitle(line.accessibleName());
+    any = true;
   }
-  const bool any = std::any_of(lines_.begin(), lines_.end(),
-                               [](const QLabel* each) { return !each->isHidden(); });
-  if (!any) {
-    hide();
+  // Minimised and hidden with the window it belongs to.
+  const bool away = anchor_ && (anchor_->isMinimized() || !anchor_->isVisible());
+  if (!any || away) {
+    strip_->hide();
     return;
   }
-  // The window is found by its title: that of the shown notice of the last
-  // topic.
-  for (const QLabel* each : lines_) {
-    if (!each->isHidden()) setWindowTitle(each->accessibleName());
-  }
   Place();
-  show();
+  strip_->show();
 }
 
 const QLabel* StatusNotices::Line(StatusTopic topic) const {
@@ -106,27 +198,52 @@ void StatusNotices::EndPassingTime(StatusTopic topic) {
 }
 
 bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == anchor_ && isVisible() &&
-      (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-    Place();
+  if (watched == strip_) {
+    // The window manager keeps the keyboard with the main window; a
+    // platform that gives it to a window as it shows anyway (as Qt's
+    // offscreen one does) has it handed back at once.
+    if (event->type() == QEvent::WindowActivate && anchor_ && anchor_->isVisible()) {
+      anchor_->activateWindow();
+    }
+    return false;
+  }
+  if (watched != anchor_) return false;
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (strip_->isVisible()) Place();
+      break;
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+      // Minimised and hidden with the window, and back with it.
+      ShowInStrip();
+      break;
+    default:
+      break;
   }
   return false;
 }
 
 void StatusNotices::Place() {
   QWidget* by = anchor_ ? anchor_.data() : QApplication::activeWindow();
-  if (by == nullptr || by == this) return;
-  const QRect frame = by->frameGeometry();
-  setFixedWidth(frame.width());
-  const int height =
-      heightForWidth(frame.width()) > 0 ? heightForWidth(frame.width()) : sizeHint().height();
-  int top = frame.bottom() + 1;
-  // Where there is no room below the window, along its lower edge inside.
-  if (const QScreen* screen = by->screen();
-      screen != nullptr && top + height > screen->availableGeometry().bottom()) {
-    top = frame.bottom() + 1 - height;
+  if (by == nullptr || by == strip_) return;
+  const QScreen* screen = by->screen();
+  if (screen == nullptr) return;
+  std::vector<QRect> others;
+  for (const QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != by && window != strip_ && window->isVisible() && !window->isMinimized()) {
+      others.push_back(window->frameGeometry());
+    }
   }
-  setGeometry(frame.left(), top, frame.width(), height);
+  QWidget& strip = *strip_;
+  const QRect place = Placement(by->frameGeometry(), screen->availableGeometry(), others,
+                                kMinStripWidth, [&strip](int width) {
+                                  const int height = strip.heightForWidth(width);
+                                  return height > 0 ? height : strip.sizeHint().height();
+                                });
+  strip.setFixedWidth(place.width());
+  strip.setGeometry(place);
 }
 
 }  // namespace vorix
