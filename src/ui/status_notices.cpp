@@ -78,7 +78,6 @@ StatusNotices::StatusNotices() : strip_(new QWidget(nullptr, kStripFlags)) {
   strip.setAttribute(Qt::WA_ShowWithoutActivating);
   strip.setFocusPolicy(Qt::NoFocus);
   ApplyWindowLook(strip, colours::kLightGrey);
-  strip.installEventFilter(this);
   auto* layout = new QVBoxLayout(&strip);
   layout->setContentsMargins(6, 3, 6, 3);
   layout->setSpacing(2);
@@ -100,18 +99,19 @@ StatusNotices::StatusNotices() : strip_(new QWidget(nullptr, kStripFlags)) {
 }
 
 StatusNotices::~StatusNotices() {
-  if (anchor_) anchor_->removeEventFilter(this);
+  if (qApp != nullptr) qApp->removeEventFilter(this);
   // Unless the window it belongs to has taken it with it.
   delete strip_.data();
 }
 
 void StatusNotices::PlaceBy(QWidget& window) {
-  if (anchor_) anchor_->removeEventFilter(this);
   anchor_ = &window;
   // The main window's own: it goes with it, and the window manager keeps it
   // with that window.
   strip_->setParent(&window, kStripFlags);
-  window.installEventFilter(this);
+  // The events of every window, the main window's and the others', for the
+  // strip to go with the one and keep clear of the others.
+  qApp->installEventFilter(this);
   ShowInStrip();
 }
 
@@ -207,7 +207,20 @@ bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched != anchor_) return false;
+  if (watched != anchor_) {
+    // Another window of the program came, went or moved: the strip keeps
+    // clear of it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move ||
+         type == QEvent::Resize) &&
+        strip_->isVisible()) {
+      if (const auto* other = qobject_cast<QWidget*>(watched);
+          other != nullptr && other->isWindow()) {
+        Place();
+      }
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

@@ -207,6 +207,25 @@ TEST_F(StatusNoticesTest, TheStripGoesBesideTheMainWindowAndFollowsIt) {
   }
 }
 
+// A window of the program that comes where the strip is sends the strip
+// elsewhere beside the main window: it never lies over another window.
+TEST_F(StatusNoticesTest, TheStripMakesWayForAnotherWindowOfTheProgram) {
+  const QRect screen = window->screen()->availableGeometry();
+  window->move(screen.left(), screen.top() + screen.height() / 3);
+  TellSound("Sound output lost", "The sound output was lost: gone.");
+  const QRect below = Strip().frameGeometry();
+  ASSERT_EQ(below.top(), window->frameGeometry().bottom() + 1);
+
+  QWidget panel;
+  panel.setGeometry(below.left(), below.top() + 2, 200, 100);
+  panel.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Strip().frameGeometry().intersects(panel.frameGeometry()))
+      << "the strip lies over another window";
+  EXPECT_FALSE(Strip().frameGeometry().intersects(window->frameGeometry()));
+  EXPECT_EQ(Strip().frameGeometry().bottom(), window->frameGeometry().top() - 1);
+}
+
 // Below the window where the screen has the room, then above it, then right
 // and left of it, clear of the program's other windows; where no side has
 // room, below, where the screen cuts it but it covers no window.
