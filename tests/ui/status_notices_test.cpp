@@ -330,8 +330,11 @@ TEST_F(DesktopNoticesTest, ANoticeReplacesItsTopicsLastAndIsClosedWhenItNoLonger
   EXPECT_EQ(calls[0].body, "The sound output was lost: gone.");
   EXPECT_EQ(calls[0].expire, 0) << "a notice that holds expired";
   // The MIDI input's is a notification of its own.
-  const auto& midi = calls[1].summary == "MIDI input lost" ? calls[1] : calls[2];
-  const auto& back = calls[1].summary == "MIDI input lost" ? calls[2] : calls[1];
+  // Copies: the calls to come move the recorded ones.
+  const NotificationService::Call midi =
+      calls[1].summary == "MIDI input lost" ? calls[1] : calls[2];
+  const NotificationService::Call back =
+      calls[1].summary == "MIDI input lost" ? calls[2] : calls[1];
   EXPECT_EQ(midi.replaces, 0u);
   EXPECT_NE(midi.id, calls[0].id);
   EXPECT_EQ(back.summary, "Sound output back");
