@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,6 +271,35 @@ TEST(StripPlacementTest, TheStripGoesWhereItCoversNoWindow) {
     EXPECT_FALSE(place.intersects(c.frame));
     for (const QRect& other : c.others) EXPECT_FALSE(place.intersects(other));
   }
+}
+
+// The session bus is the one the desktop names, or the user's bus socket;
+// without either there is none, and none is started.
+TEST(SessionBusAddressTest, TheDesktopsBusOrTheUsersSocketOrNone) {
+  TempFolder runtime;
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+  const std::string socket = (runtime / "bus").string();
+
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/somewhere/bus");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
+  EXPECT_EQ(SessionBusAddress(), "unix:path=/somewhere/bus");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_EQ(SessionBusAddress(), QString()) << "a bus socket that is not there";
+  std::ofstream(runtime / "bus").put('\n');
+  EXPECT_EQ(SessionBusAddress(), QString::fromStdString("unix:path=" + socket));
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(SessionBusAddress(), QString());
+
+  const auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  };
+  restore("DBUS_SESSION_BUS_ADDRESS", address);
+  restore("XDG_RUNTIME_DIR", folder);
 }
 
 // With a notification service of its own on a private session bus: each
