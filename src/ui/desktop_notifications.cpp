@@ -70,11 +70,20 @@ DesktopNotifications::~DesktopNotifications() {
   // The look has its own bound, and the bus's for connecting.
   if (look_.joinable()) look_.join();
   if (state_ == State::Here) {
-    for (const Topic& topic : topics_) {
+    // Nothing holds once the program has gone. Waited for, briefly, as the
+    // connection that would send it closes next.
+    for (Topic& topic : topics_) {
+      if (topic.waiting && topic.notify) {
+        // Its id is on its way, within the call's bound.
+        topic.notify->waitForFinished();
+        const QDBusPendingReply<unsigned> reply = *topic.notify;
+        if (reply.isValid()) topic.id = reply.value();
+      }
       if (topic.id != 0) {
         QDBusMessage close = Call(QStringLiteral("CloseNotification"));
         close << topic.id;
-        bus_.send(close);
+        const QDBusMessage answer = bus_.call(close, QDBus::Block, kCloseAtEndMs);
+        if (answer.type() == QDBusMessage::ErrorMessage) break;  // the service is not there
       }
     }
   }
@@ -137,13 +146,15 @@ void DesktopNotifications::Send(int index, const Notice& notice) {
          << QString::fromStdString(notice.title) << QString::fromStdString(notice.text)
          << QStringList() << hints << (notice.passing ? -1 : 0);
   shown.waiting = true;
-  auto* answer = new QDBusPendingCallWatcher(bus_.asyncCall(notify, kCallMs), this);
+  shown.notify = bus_.asyncCall(notify, kCallMs);
+  auto* answer = new QDBusPendingCallWatcher(*shown.notify, this);
   connect(answer, &QDBusPendingCallWatcher::finished, this,
           [this, index](QDBusPendingCallWatcher* call) {
             call->deleteLater();
             const QDBusPendingReply<unsigned> reply = *call;
             Topic& topic = topics_[index];
             topic.waiting = false;
+            topic.notify.reset();
             if (reply.isError()) {
               Lose();
               return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -34,6 +35,9 @@ class DesktopNotifications final : public QObject {
   static constexpr int kLookMs = 2000;
   // How long a call may stay unanswered before it counts as failed.
   static constexpr int kCallMs = 2000;
+  // How long the notifications still standing when this object goes may
+  // take to be closed, each.
+  static constexpr int kCloseAtEndMs = 250;
 
   enum class State { Looking, Here, Gone };
 
@@ -58,6 +62,7 @@ class DesktopNotifications final : public QObject {
   struct Topic {
     unsigned id = 0;
     bool waiting = false;
+    std::optional<QDBusPendingCall> notify;  // while waiting
     std::optional<Notice> next;
   };
 

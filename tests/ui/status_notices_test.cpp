@@ -13,6 +13,7 @@
 #include <QTest>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,24 @@ TEST_F(DesktopNoticesTest, ANoticeReplacesItsTopicsLastAndIsClosedWhenItNoLonger
   EXPECT_EQ(calls[4].id, midi.id);
   EXPECT_FALSE(Strip().isVisible());
   EXPECT_EQ(QApplication::activeWindow(), window.get());
+}
+
+// When the program ends, its notifications no longer hold.
+TEST_F(DesktopNoticesTest, TheNotificationsStandingAreClosedWhenTheProgramEnds) {
+  ASSERT_NO_FATAL_FAILURE(Serve());
+  auto notices = std::make_unique<StatusNotices>();
+  notices->UseDesktop(bus.address());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notices->OnDesktop(); }, 20000));
+  notices->Show(StatusTopic::SoundOutput,
+                {NoticeKind::Warning, "Sound output lost", "The sound output was lost: gone."});
+  ASSERT_NO_FATAL_FAILURE(WaitForCalls(1));
+
+  // The service answers on this thread: the close is waited for with its
+  // bound, and the service hears it once it runs.
+  notices.reset();
+  ASSERT_NO_FATAL_FAILURE(WaitForCalls(2));
+  EXPECT_EQ(served.calls[1].method, "CloseNotification");
+  EXPECT_EQ(served.calls[1].id, served.calls[0].id);
 }
 
 TEST_F(DesktopNoticesTest, WhenTheServiceLeavesTheNoticesStandingComeBackInTheStrip) {
