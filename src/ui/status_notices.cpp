@@ -37,6 +37,13 @@ constexpr Qt::WindowFlags kStripFlags =
 // more lines than it is worth.
 constexpr int kMinStripWidth = 200;
 
+// The windows the strip keeps clear of: those of the program that stay, not
+// its menus and tool tips, which come and go under the pointer.
+bool Lasting(const QWidget& window) {
+  const Qt::WindowType type = window.windowType();
+  return window.isWindow() && type != Qt::ToolTip && type != Qt::Popup;
+}
+
 bool Clear(const QRect& place, const QRect& screen, const std::vector<QRect>& others) {
   return screen.contains(place) &&
          std::none_of(others.begin(), others.end(),
@@ -215,7 +222,7 @@ bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {
          type == QEvent::Resize) &&
         strip_->isVisible()) {
       if (const auto* other = qobject_cast<QWidget*>(watched);
-          other != nullptr && other->isWindow()) {
+          other != nullptr && Lasting(*other)) {
         Place();
       }
     }
@@ -245,7 +252,8 @@ void StatusNotices::Place() {
   if (screen == nullptr) return;
   std::vector<QRect> others;
   for (const QWidget* window : QApplication::topLevelWidgets()) {
-    if (window != by && window != strip_ && window->isVisible() && !window->isMinimized()) {
+    if (window != by && window != strip_ && Lasting(*window) && window->isVisible() &&
+        !window->isMinimized()) {
       others.push_back(window->frameGeometry());
     }
   }

@@ -218,6 +218,14 @@ TEST_F(StatusNoticesTest, TheStripMakesWayForAnotherWindowOfTheProgram) {
   const QRect below = Strip().frameGeometry();
   ASSERT_EQ(below.top(), window->frameGeometry().bottom() + 1);
 
+  // A tool tip comes and goes under the pointer: the strip stays put.
+  QWidget tip(nullptr, Qt::ToolTip);
+  tip.setGeometry(below.left(), below.top() + 2, 200, 20);
+  tip.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Strip().frameGeometry(), below) << "a tool tip moved the strip";
+  tip.hide();
+
   QWidget panel;
   panel.setGeometry(below.left(), below.top() + 2, 200, 100);
   panel.show();
@@ -252,6 +260,7 @@ TEST(StripPlacementTest, TheStripGoesWhereItCoversNoWindow) {
        QRect(100, 0, 900, 1000),
        {},
        QRect(1000, 0, 280, 80)},
+      {"too narrow on the right: left", QRect(300, 0, 830, 1000), {}, QRect(0, 0, 300, 80)},
       {"a panel on the right: left",
        QRect(300, 0, 900, 1000),
        {QRect(1200, 0, 80, 80)},
