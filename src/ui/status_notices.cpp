@@ -161,6 +161,7 @@ void StatusNotices::ShowOnDesktop() {
 }
 
 void StatusNotices::ShowInStrip() {
+  if (!strip_) return;
   bool any = false;
   for (int index = 0; index < static_cast<int>(lines_.size()); ++index) {
     const Notice& notice = standing_[index];
@@ -189,6 +190,7 @@ void StatusNotices::ShowInStrip() {
 }
 
 const QLabel* StatusNotices::Line(StatusTopic topic) const {
+  if (!strip_) return nullptr;
   const QLabel* line = lines_[Index(topic)];
   return line->isHidden() ? nullptr : line;
 }
@@ -205,6 +207,7 @@ void StatusNotices::EndPassingTime(StatusTopic topic) {
 }
 
 bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {
+  if (!strip_) return false;  // gone with the window it belonged to
   if (watched == strip_) {
     // The window manager keeps the keyboard with the main window; a
     // platform that gives it to a window as it shows anyway (as Qt's
@@ -247,7 +250,7 @@ bool StatusNotices::eventFilter(QObject* watched, QEvent* event) {
 
 void StatusNotices::Place() {
   QWidget* by = anchor_ ? anchor_.data() : QApplication::activeWindow();
-  if (by == nullptr || by == strip_) return;
+  if (!strip_ || by == nullptr || by == strip_) return;
   const QScreen* screen = by->screen();
   if (screen == nullptr) return;
   std::vector<QRect> others;

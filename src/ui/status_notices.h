@@ -52,7 +52,7 @@ class StatusNotices final : public QObject {
   // Whether the look for the service UseDesktop began has ended, found or not.
   bool DesktopLooked() const { return desktopLooked_; }
   // The strip; it shows while a notice stands and the desktop does not show
-  // it.
+  // it. It goes with the window it belongs to.
   QWidget& Strip() { return *strip_; }
   // The strip's line of a topic as it shows; null when none does.
   const QLabel* Line(StatusTopic topic) const;

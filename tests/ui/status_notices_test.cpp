@@ -175,6 +175,18 @@ TEST_F(StatusNoticesTest, TheStripIsMinimisedWithTheMainWindowAndComesBackWithIt
   EXPECT_NE(Notices().Line(StatusTopic::MidiInput), nullptr);
 }
 
+// The strip goes with the main window; what is told after that is only
+// written.
+TEST_F(StatusNoticesTest, NoticesAfterTheMainWindowHasGoneAreOnlyWritten) {
+  TellSound("Sound output lost", "The sound output was lost: gone.");
+  window.reset();
+  TellSound("Sound output back", "The sound output is back, and notes are heard again.", true);
+  EXPECT_EQ(Notices().Line(StatusTopic::SoundOutput), nullptr);
+  Notices().EndPassingTime(StatusTopic::SoundOutput);
+  EXPECT_THAT(errors.str(), ::testing::EndsWith("vorix: The sound output is back, and notes are "
+                                                "heard again.\n"));
+}
+
 // Wherever the main window is, the strip goes beside it, covering neither it
 // nor any other window of the program, and follows it when it moves.
 TEST_F(StatusNoticesTest, TheStripGoesBesideTheMainWindowAndFollowsIt) {
