@@ -76,7 +76,30 @@ QRect Placement(const QRect& frame, const QRect& screen, const std::vector<QRect
     const QRect leftOf(frame.left() - leftRoom, frame.top(), leftRoom, heightFor(leftRoom));
     if (Clear(leftOf, screen, windows)) return leftOf;
   }
-  return QRect(frame.left(), frame.bottom() + 1, width, height);
+  // Not beside it, but still on the screen: a corner that no window covers.
+  const int cornerWidth = std::min(width, screen.width());
+  const int cornerHeight = heightFor(cornerWidth);
+  for (const QPoint corner :
+       {QPoint(screen.left(), screen.bottom() + 1 - cornerHeight),
+        QPoint(screen.right() + 1 - cornerWidth, screen.bottom() + 1 - cornerHeight),
+        QPoint(screen.left(), screen.top()),
+        QPoint(screen.right() + 1 - cornerWidth, screen.top())}) {
+    const QRect place(corner, QSize(cornerWidth, cornerHeight));
+    if (Clear(place, screen, windows)) return place;
+  }
+  // Below the window and every window of the program under it, where the
+  // screen cuts it rather than let it cover one.
+  QRect place(left, frame.bottom() + 1, width, height);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const QRect& other : windows) {
+      if (other.intersects(place)) {
+        place.moveTop(other.bottom() + 1);
+        moved = true;
+      }
+    }
+  }
+  return place;
 }
 
 StatusNotices::StatusNotices() : strip_(new QWidget(nullptr, kStripFlags)) {

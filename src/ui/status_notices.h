@@ -82,13 +82,14 @@ class StatusNotices final : public QObject {
   bool desktopLooked_ = false;
 };
 
-// Where the strip of the given size goes by a window's frame, on the screen's
-// available area, clear of the frames of the program's other windows: below
-// the window, above it, right of it or left of it, the first of them that has
-// the room (beside it, the strip is as wide as the room and no wider than
-// the window, and at least minWidth); without room anywhere, below the
-// window, where the screen may cut it but it covers nothing. heightFor
-// gives the strip's height at a width.
+// Where the strip goes by a window's frame, on the screen's available area,
+// clear of the frames of the program's other windows: below the window,
+// above it, right of it or left of it, the first of them that has the room
+// (beside it, the strip is as wide as the room and no wider than the window,
+// and at least minWidth); without room beside it, in a corner of the screen
+// that no window covers; without one, below the window and the windows under
+// it, where the screen cuts it but it covers nothing. heightFor gives the
+// strip's height at a width.
 QRect Placement(const QRect& frame, const QRect& screen, const std::vector<QRect>& others,
                 int minWidth, const std::function<int(int)>& heightFor);
 

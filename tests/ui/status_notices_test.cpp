@@ -281,9 +281,17 @@ TEST(StripPlacementTest, TheStripGoesWhereItCoversNoWindow) {
        QRect(900, 100, 600, 400),
        {},
        QRect(680, 500, 600, 40)},
+      {"no room beside it: a free corner of the screen",
+       QRect(400, 300, 500, 690),
+       {QRect(500, 200, 100, 100), QRect(900, 300, 380, 700), QRect(0, 300, 400, 700)},
+       QRect(0, 0, 500, 40)},
       {"no room anywhere: below, cut by the screen",
        QRect(0, 0, 1280, 1000),
        {},
+       QRect(0, 1000, 1280, 40)},
+      {"no room anywhere: below the windows under it too",
+       QRect(0, 0, 1280, 900),
+       {QRect(0, 900, 600, 100)},
        QRect(0, 1000, 1280, 40)},
   };
   for (const auto& c : cases) {
