@@ -119,6 +119,11 @@ void DesktopNotifications::Show(StatusTopic topic, const Notice& notice) {
   Send(index, notice);
 }
 
+bool DesktopNotifications::Shows(StatusTopic topic) const {
+  const Topic& shown = topics_[Index(topic)];
+  return shown.id != 0 || shown.waiting;
+}
+
 void DesktopNotifications::Send(int index, const Notice& notice) {
   Topic& shown = topics_[index];
   if (notice.text.empty()) {

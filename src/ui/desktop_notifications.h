@@ -50,6 +50,9 @@ class DesktopNotifications final : public QObject {
   // The notice of the topic as a notification, in place of the topic's
   // last; an empty text closes the topic's notification.
   void Show(StatusTopic topic, const Notice& notice);
+  // Whether a notification of the topic stands on the desktop, or is on its
+  // way there.
+  bool Shows(StatusTopic topic) const;
 
  signals:
   void Found();

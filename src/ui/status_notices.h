@@ -49,6 +49,8 @@ class StatusNotices final : public QObject {
 
   // Whether the notices show as desktop notifications now.
   bool OnDesktop() const;
+  // Whether a desktop notification of the topic stands (or is on its way).
+  bool OnDesktop(StatusTopic topic) const { return OnDesktop() && desktop_->Shows(topic); }
   // Whether the look for the service UseDesktop began has ended, found or not.
   bool DesktopLooked() const { return desktopLooked_; }
   // The strip; it shows while a notice stands and the desktop does not show

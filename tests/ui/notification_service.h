@@ -51,6 +51,10 @@ class NotificationService final : public QObject {
     calls.push_back({QStringLiteral("CloseNotification"), id, 0, {}, {}, 0, {}});
   }
 
+ signals:
+  // As the service tells that a notification was closed (by the user: 2).
+  void NotificationClosed(unsigned id, unsigned reason);
+
  private:
   unsigned lastId_ = 0;
 };

@@ -350,8 +350,9 @@ class DesktopNoticesTest : public StatusNoticesTest {
   }
 
   void Serve() {
-    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &served,
-                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerObject(
+        QStringLiteral("/org/freedesktop/Notifications"), &served,
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
   }
   void UseTheBus() {
@@ -413,6 +414,24 @@ TEST_F(DesktopNoticesTest, ANoticeReplacesItsTopicsLastAndIsClosedWhenItNoLonger
   EXPECT_EQ(calls[4].id, midi.id);
   EXPECT_FALSE(Strip().isVisible());
   EXPECT_EQ(QApplication::activeWindow(), window.get());
+}
+
+// A notification the user closed is gone: the next notice of its topic is a
+// new one, not a replacement of what is no longer there.
+TEST_F(DesktopNoticesTest, ANotificationTheUserClosedIsNotReplacedButShownAnew) {
+  ASSERT_NO_FATAL_FAILURE(Serve());
+  ASSERT_NO_FATAL_FAILURE(UseTheBus());
+  TellSound("Sound output lost", "The sound output was lost: gone.");
+  ASSERT_NO_FATAL_FAILURE(WaitForCalls(1));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Notices().OnDesktop(StatusTopic::SoundOutput); }));
+
+  emit served.NotificationClosed(served.calls[0].id, 2);
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return !Notices().OnDesktop(StatusTopic::SoundOutput); }, 20000));
+  TellSound("Sound output lost", "The sound output was lost: the server stopped.");
+  ASSERT_NO_FATAL_FAILURE(WaitForCalls(2));
+  EXPECT_EQ(served.calls[1].method, "Notify");
+  EXPECT_EQ(served.calls[1].replaces, 0u);
 }
 
 // When the program ends, its notifications no longer hold.
