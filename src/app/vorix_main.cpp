@@ -19,6 +19,7 @@
 #include "midi/midi_systems.h"
 #include "session/session.h"
 #include "session/start_presets.h"
+#include "ui/desktop_notifications.h"
 #include "ui/main_window.h"
 #include "ui/message_box_prompter.h"
 #include "ui/midi_note_relay.h"
@@ -133,6 +134,7 @@ int main(int argc, char* argv[]) {
 
   vorix::MainWindow window(session, [] { QApplication::exit(0); });
   prompter.ShowStatusBy(window);
+  prompter.ShowStatusOnDesktop(vorix::SessionBusAddress());
   vorix::MidiNoteRelay relay(window, session);
   // Declared after the relay, so that its ports close and its thread ends
   // before the relay goes.

@@ -47,10 +47,11 @@ std::string AlcErrorText(ALCdevice* device) {
 
 // What happened in plain words, with OpenAL's own words last, as a detail:
 // they are an error code's name, which may mislead on its own ("Out of
-// Memory" for a machine without a sound card). No parentheses: the reason is
-// often put inside a sentence's own.
+// Memory" for a machine without a sound card), so they are quoted as
+// OpenAL's, in parentheses as every output's library words are, which a
+// notice moves to its end.
 std::string WithOpenAlWords(const std::string& what, const std::string& openAlSays) {
-  return what + "; OpenAL says \"" + openAlSays + "\"";
+  return what + " (OpenAL says \"" + openAlSays + "\")";
 }
 
 // An open that failed: what happened, with OpenAL's own words as the detail.

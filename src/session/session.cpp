@@ -5,6 +5,7 @@
 
 #include "audio/voice_mix.h"
 #include "session/note_commands.h"
+#include "session/notice_text.h"
 #include "synth/key_map.h"
 #include "synth/midi_notes.h"
 #include "synth/setting_change.h"
@@ -242,7 +243,14 @@ void Session::TellOnce(const Status& status) {
   if (status.message() == lastToldFailure_) return;
   lastToldFailure_ = status.message();
   if (status.part() == Status::Part::SoundOutput) {
-    ShowSoundNotice(SoundNotice::Failure, NoticeKind::Warning, "Sound output", status.message());
+    // What could not be done, and why, as one sentence.
+    const std::string why = status.reason();
+    const std::string& message = status.message();
+    const std::string what = why.size() == message.size()
+                                 ? std::string()
+                                 : message.substr(0, message.size() - why.size());
+    ShowSoundNotice(SoundNotice::Failure, NoticeKind::Warning, "Sound output",
+                    NoticeSentence(what, why, {}));
   } else {
     Tell("Sound output", status);
   }
@@ -257,9 +265,9 @@ void Session::TellAboutSoundOutput() {
   // The reason alone: the notice says already that no output could be opened.
   const Status why = device_.Connection();
   ShowSoundNotice(SoundNotice::NoOutput, NoticeKind::Information, "No sound output",
-                  "No sound output could be opened" + (why ? "" : " (" + why.reason() + ")") +
-                      ", so notes cannot be heard. They are still made, and Save .Wav still "
-                      "saves them; the first note after a sound output appears is heard.");
+                  NoticeSentence("No sound output could be opened", why ? "" : why.reason(),
+                                 "notes cannot be heard until one appears, but they are still "
+                                 "made and Save .Wav still saves them"));
 }
 
 void Session::WatchSoundOutput() {
@@ -276,10 +284,10 @@ void Session::TellOutputChanges() {
     }
     const bool lost = change.kind == OutputChange::Kind::Lost;
     const std::string text =
-        lost ? "The sound output was lost (" + change.reason +
-                   "). Notes are still made and Save .Wav still saves them; the first note "
-                   "after the sound output is back is heard."
-             : "The sound output is back: notes are heard again.";
+        lost ? NoticeSentence("The sound output was lost", change.reason,
+                              "notes are still made and Save .Wav still saves them, and the "
+                              "first note after it is back is heard")
+             : "The sound output is back, and notes are heard again.";
     ShowSoundNotice(lost ? SoundNotice::Lost : SoundNotice::Back,
                     lost ? NoticeKind::Warning : NoticeKind::Information,
                     lost ? "Sound output lost" : "Sound output back", text);

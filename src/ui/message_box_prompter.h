@@ -10,8 +10,9 @@
 namespace vorix {
 
 // Asks and tells with application-modal message boxes; the status notices
-// show apart from them, in a window that never takes the keyboard
-// (StatusNotices), along the window given to ShowStatusBy.
+// show apart from them and never take the keyboard (StatusNotices): as the
+// desktop's notifications once ShowStatusOnDesktop has found its service,
+// and otherwise in a strip of the window given to ShowStatusBy.
 class MessageBoxPrompter final : public Prompter {
  public:
   Answer Ask(const Question& question) override;
@@ -20,6 +21,8 @@ class MessageBoxPrompter final : public Prompter {
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
 
   void ShowStatusBy(QWidget& window) { statusNotices_.PlaceBy(window); }
+  // The session bus's address (SessionBusAddress()); empty for none.
+  void ShowStatusOnDesktop(const QString& busAddress) { statusNotices_.UseDesktop(busAddress); }
   StatusNotices& Statuses() { return statusNotices_; }
 
  private:

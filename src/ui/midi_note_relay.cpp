@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "session/notice_text.h"
 #include "session/session.h"
 #include "ui/main_window.h"
 
@@ -67,14 +68,16 @@ void MidiNoteRelay::Deliver() {
 void MidiNoteRelay::Tell(const MidiNews& news) {
   const std::string server = "The " + news.system + " server";
   if (news.lost) {
+    // The system's own words come last, as a detail.
     session_.TellStatus(StatusTopic::MidiInput, NoticeKind::Warning, "MIDI input lost",
-                        server + " went away (" + news.why +
-                            "). The letter keys still play; MIDI comes back when the " +
-                            news.system + " server does.");
+                        NoticeSentence(server + " went away", "(" + news.why + ")",
+                                       "the letter keys still play, and MIDI comes back when "
+                                       "the server does"));
   } else {
     session_.TellStatus(StatusTopic::MidiInput, NoticeKind::Information, "MIDI input back",
                         server + " is back: the MIDI port \"" + kMidiPortName +
-                            "\" is open again and the keyboards are connected.");
+                            "\" is open again and the keyboards are connected.",
+                        /*passing=*/true);
   }
 }
 

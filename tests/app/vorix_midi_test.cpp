@@ -335,8 +335,8 @@ TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
   }));
   // Each once, in the program's words, and nothing of libjack's own.
   EXPECT_EQ(ReadBytes(log),
-            "vorix: The JACK server went away (JACK server has been closed). The letter keys "
-            "still play; MIDI comes back when the JACK server does.\n" +
+            "vorix: The JACK server went away; the letter keys still play, and MIDI comes back "
+            "when the server does. (JACK server has been closed)\n" +
                 back);
   // vorix is left to the fixture, which ends it by its process id: the
   // notices may still stand in its window.

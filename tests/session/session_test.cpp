@@ -233,8 +233,8 @@ TEST_F(SessionTest, ANoteFailureIsToldOnceUntilANoteSucceedsWhichTakesItAway) {
   ASSERT_EQ(prompter.statuses.size(), 1u);
   EXPECT_EQ(prompter.statuses[0].topic, StatusTopic::SoundOutput);
   EXPECT_EQ(prompter.statuses[0].notice.kind, NoticeKind::Warning);
-  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: device gone");
-  EXPECT_EQ(errors.str(), "vorix: The note could not be played: device gone\n");
+  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: device gone.");
+  EXPECT_EQ(errors.str(), "vorix: The note could not be played: device gone.\n");
 
   session.TellOnce(session.Generate());
   EXPECT_EQ(prompter.Showing(StatusTopic::SoundOutput), std::nullopt);
@@ -243,7 +243,7 @@ TEST_F(SessionTest, ANoteFailureIsToldOnceUntilANoteSucceedsWhichTakesItAway) {
   EXPECT_THAT(prompter.StatusTitles(), ElementsAre("Sound output", "Sound output"));
   ASSERT_TRUE(prompter.Showing(StatusTopic::SoundOutput));
   EXPECT_EQ(prompter.Showing(StatusTopic::SoundOutput)->text,
-            "The note could not be played: device gone");
+            "The note could not be played: device gone.");
   EXPECT_THAT(prompter.notices, IsEmpty());
 }
 
@@ -485,7 +485,8 @@ TEST_F(LostOutputTest, ALossIsToldOnceWithItsReasonWhileTheNotesAreStillMadeAndS
 
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
   EXPECT_THAT(Status(0).text,
-              ::testing::StartsWith("The sound output was lost (Playback state failure)."));
+              ::testing::StartsWith("The sound output was lost: Playback state failure; notes are "
+                                    "still made and Save .Wav still saves them"));
   EXPECT_EQ(Status(0).kind, NoticeKind::Warning);
   EXPECT_FALSE(Status(0).passing);
   EXPECT_EQ(errors.str(), "vorix: " + Status(0).text + "\n");
@@ -518,7 +519,7 @@ TEST_F(LostOutputTest, TheFirstNoteAfterTheServerCameBackIsPlayedOnANewDeviceAnd
   EXPECT_FALSE(session.device().SoundIsOff());
   // "Back" replaces "lost", and goes by itself.
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost", "Sound output back"));
-  EXPECT_EQ(Status(1).text, "The sound output is back: notes are heard again.");
+  EXPECT_EQ(Status(1).text, "The sound output is back, and notes are heard again.");
   EXPECT_EQ(Status(1).kind, NoticeKind::Information);
   EXPECT_TRUE(Status(1).passing);
   EXPECT_EQ(Showing(), "Sound output back");
@@ -551,7 +552,7 @@ TEST_F(LostOutputTest,
   server.LoseServer("connection refused");
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_THAT(Titles(), ElementsAre("No sound output"));
-  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(no sound server: connection refused)"));
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr(": no sound server: connection refused; "));
   EXPECT_EQ(errors.str(), "vorix: " + Status(0).text + "\n");
   // Told once a run, however often the window asks.
   session.TellAboutSoundOutput();
@@ -607,7 +608,7 @@ TEST_F(UnansweringServerTest, NewGoesOnWithoutTheOutputAndTheNextNoteIsHeardOnce
   ASSERT_TRUE(session.SaveNoteFiles(folder.path()));
   EXPECT_TRUE(std::filesystem::exists(folder / "osc1.wav"));
   EXPECT_THAT(Titles(), ElementsAre("Sound output lost"));
-  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(the sound server does not answer)"));
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr(": the sound server does not answer; "));
 
   Open();
   session.device().WaitForOutput();
@@ -648,7 +649,7 @@ TEST_F(UnansweringServerTest, AFirstOpenThatDoesNotAnswerIsToldByTheWatch) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_THAT(Titles(), ElementsAre("No sound output"));
-  EXPECT_THAT(Status(0).text, ::testing::HasSubstr("(the sound server does not answer)"));
+  EXPECT_THAT(Status(0).text, ::testing::HasSubstr(": the sound server does not answer; "));
 
   Open();
   session.device().WaitForOutput();

@@ -6,9 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "audio/default_output.h"
@@ -34,22 +34,28 @@ using ::testing::StartsWith;
 
 // A failure goes to the sound output's status notice because it is the sound
 // output's, whatever its words; any other is a message, even one worded like
-// the sound output's. Both write the same line on the error stream.
+// the sound output's. The notice says it as a sentence, with a library's
+// words last; the error stream gets the line of each as it is shown.
 TEST(SoundOutputNoticeTest, AFailureIsToldByThePartThatFailedNotByItsWords) {
   const struct {
     const char* name;
     Status failure;
-    bool inTheNotice;
+    const char* inTheNotice;  // null: a message box tells it as it is
   } cases[] = {
       {"another part's failure worded like a note's",
-       Status::Error("The note could not be played back from the file: it is empty"), false},
+       Status::Error("The note could not be played back from the file: it is empty"), nullptr},
       {"another part's failure worded like the output's",
        Status::Error(Status::Part::Other, "The sound output could not be opened", "no such file"),
-       false},
+       nullptr},
       {"the sound output's failure in other words",
        Status::Error(Status::Part::SoundOutput, "The voices could not be started", "device gone"),
-       true},
-      {"an output's own failure to open", OutputOpenFailure("no sound server answered"), true},
+       "The voices could not be started: device gone."},
+      {"an output's own failure to open", OutputOpenFailure("no sound server answered"),
+       "Cannot open the sound output: no sound server answered."},
+      {"a failure in a library's words",
+       Status::Error(Status::Part::SoundOutput, "The note could not be played",
+                     "the stream failed (PulseAudio: Bad state (-15))"),
+       "The note could not be played: the stream failed. (PulseAudio: Bad state, -15)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,14 +66,15 @@ TEST(SoundOutputNoticeTest, AFailureIsToldByThePartThatFailedNotByItsWords) {
 
     session.TellOnce(c.failure);
 
-    EXPECT_EQ(errors.str(), "vorix: " + c.failure.message() + "\n");
-    if (c.inTheNotice) {
+    if (c.inTheNotice != nullptr) {
+      EXPECT_EQ(errors.str(), std::string("vorix: ") + c.inTheNotice + "\n");
       EXPECT_THAT(prompter.notices, IsEmpty());
       ASSERT_EQ(prompter.statuses.size(), 1u);
       EXPECT_EQ(prompter.statuses[0].topic, StatusTopic::SoundOutput);
       EXPECT_EQ(prompter.statuses[0].notice.title, "Sound output");
-      EXPECT_EQ(prompter.statuses[0].notice.text, c.failure.message());
+      EXPECT_EQ(prompter.statuses[0].notice.text, c.inTheNotice);
     } else {
+      EXPECT_EQ(errors.str(), "vorix: " + c.failure.message() + "\n");
       EXPECT_THAT(prompter.statuses, IsEmpty());
       ASSERT_EQ(prompter.notices.size(), 1u);
       EXPECT_EQ(prompter.notices[0].title, "Sound output");
@@ -100,37 +107,41 @@ std::unique_ptr<AudioOutput> OrSilence(std::unique_ptr<AudioOutput> preferred) {
 }
 
 // The notice says that no sound output could be opened, then why, in the
-// words of the output that failed without its own opening words: those would
-// say the same twice.
+// words of the output that failed without its own opening words (those would
+// say the same twice), in one sentence; the words of the library the output
+// uses come last, in the one pair of parentheses of the notice.
 TEST_F(NoServerAnywhere, TheNoticeOfNoSoundOutputGivesEachOutputsReasonOnce) {
   const struct {
     const char* name;
     std::function<std::unique_ptr<AudioOutput>()> make;
     ::testing::Matcher<std::string> reason;
+    ::testing::Matcher<std::string> detail;
   } cases[] = {
       {"PulseAudio", [] { return OrSilence(MakePulseAudioOutput({})); },
-       Eq(std::string("no sound server answered (PulseAudio: Connection refused)"))},
+       Eq(std::string("no sound server answered")),
+       Eq(std::string("PulseAudio: Connection refused"))},
       {"PipeWire", [] { return OrSilence(MakePipeWireOutput({})); },
-       StartsWith("PipeWire: no server answers (")},
+       Eq(std::string("no server answers")), StartsWith("PipeWire: ")},
       {"OpenAL", [] { return OrSilence(MakeOpenAlOutput()); },
-       StartsWith("no sound server answered and no sound card could be opened; OpenAL says \"")},
+       Eq(std::string("no sound server answered and no sound card could be opened")),
+       StartsWith("OpenAL says \"")},
       {"no output at all", [] { return OrSilence(MakeFirstOpeningOutput({})); },
-       Eq(std::string("there is none to open"))},
+       Eq(std::string("there is none to open")), IsEmpty()},
       // The last one's reason, OpenAL's.
       {"the program's default", [] { return MakeDefaultOutput(); },
-       StartsWith("no sound server answered and no sound card could be opened; OpenAL says \"")},
+       Eq(std::string("no sound server answered and no sound card could be opened")),
+       StartsWith("OpenAL says \"")},
       {"an output whose failure has no opening words",
        [] {
          auto server = std::make_unique<RecordingOutput>();
          server->FailCall("OpenDefaultDevice", 1, "no sound server");
          return OrSilence(std::move(server));
        },
-       Eq(std::string("no sound server"))},
+       Eq(std::string("no sound server")), IsEmpty()},
   };
-  constexpr std::string_view kOpening = "No sound output could be opened (";
-  constexpr std::string_view kRest =
-      "), so notes cannot be heard. They are still made, and Save .Wav still saves them; the "
-      "first note after a sound output appears is heard.";
+  const std::regex sentence(
+      "No sound output could be opened: ([^()]*); notes cannot be heard until one appears, but "
+      "they are still made and Save \\.Wav still saves them\\.(?: \\(([^()]*)\\))?");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<AudioOutput> output = c.make();
@@ -145,10 +156,10 @@ TEST_F(NoServerAnywhere, TheNoticeOfNoSoundOutputGivesEachOutputsReasonOnce) {
     const std::string& text = prompter.statuses[0].notice.text;
     EXPECT_EQ(errors.str(), "vorix: " + text + "\n");
     EXPECT_THAT(text, Not(HasSubstr("cannot open the sound output")));
-    ASSERT_THAT(text, StartsWith(kOpening));
-    ASSERT_THAT(text, ::testing::EndsWith(kRest));
-    EXPECT_THAT(text.substr(kOpening.size(), text.size() - kOpening.size() - kRest.size()),
-                c.reason);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(text, parts, sentence)) << text;
+    EXPECT_THAT(parts.str(1), c.reason);
+    EXPECT_THAT(parts.str(2), c.detail);
   }
 }
 

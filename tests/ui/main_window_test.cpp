@@ -449,12 +449,12 @@ TEST(SoundOutputFailureTest, AFailedDeviceAndTheNotesThatFailAreToldOnce) {
   EXPECT_THAT(prompter.notices, IsEmpty());
   ASSERT_EQ(prompter.statuses.size(), 2u);
   EXPECT_EQ(prompter.statuses[0].notice.text,
-            "The sound output could not be opened: no sound server");
+            "The sound output could not be opened: no sound server.");
   EXPECT_EQ(prompter.statuses[1].notice.text,
-            "The note could not be played: no sound device is open");
+            "The note could not be played: no sound device is open.");
   EXPECT_EQ(errors.str(),
-            "vorix: The sound output could not be opened: no sound server\n"
-            "vorix: The note could not be played: no sound device is open\n");
+            "vorix: The sound output could not be opened: no sound server.\n"
+            "vorix: The note could not be played: no sound device is open.\n");
 }
 
 TEST_F(MainWindowTest, NoNoticeWhenTheSoundDeviceIsReal) {

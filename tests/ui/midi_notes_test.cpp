@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -129,8 +130,8 @@ TEST_F(MidiNotesTest, ANoteThatCannotBePlayedIsToldOnce) {
   RunEvents();
   EXPECT_THAT(prompter.notices, ::testing::IsEmpty());
   ASSERT_EQ(prompter.statuses.size(), 1u);
-  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: the device is gone");
-  EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone\n");
+  EXPECT_EQ(prompter.statuses[0].notice.text, "The note could not be played: the device is gone.");
+  EXPECT_EQ(errors.str(), "vorix: The note could not be played: the device is gone.\n");
   EXPECT_EQ(Tone(), 69);
 }
 
@@ -146,7 +147,8 @@ TEST_F(MidiNotesTest, ANoteOnItsWayWhenExitIsConfirmedIsNotPlayed) {
 
 // News of the MIDI system comes on the keeper's thread and is told on the
 // window's, in the status notice for MIDI input and on the error stream;
-// notes go on playing.
+// notes go on playing. The loss holds until the return, which replaces it
+// and goes by itself, as the sound output's does.
 TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   const std::function<void(const MidiNews&)> tell = relay->NewsReceiver();
   std::thread keeper([&] { tell({true, "JACK", "the server ended"}); });
@@ -154,8 +156,13 @@ TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   EXPECT_EQ(errors.str(), "");  // nothing is told on the keeper's thread
   RunEvents();
   EXPECT_EQ(errors.str(),
-            "vorix: The JACK server went away (the server ended). The letter keys still play; "
-            "MIDI comes back when the JACK server does.\n");
+            "vorix: The JACK server went away; the letter keys still play, and MIDI comes back "
+            "when the server does. (the server ended)\n");
+  const std::optional<Notice> lost = prompter.Showing(StatusTopic::MidiInput);
+  ASSERT_TRUE(lost.has_value());
+  EXPECT_EQ(lost->title, "MIDI input lost");
+  EXPECT_EQ(lost->kind, NoticeKind::Warning);
+  EXPECT_FALSE(lost->passing) << "the loss went by itself while it held";
   Send({NoteOn(69)});
   RunEvents();
   EXPECT_EQ(NotesMade(), 1);
@@ -166,6 +173,11 @@ TEST_F(MidiNotesTest, ALostAndReturnedJackServerIsToldOnTheWindowsThread) {
   EXPECT_THAT(errors.str(), ::testing::EndsWith("vorix: The JACK server is back: the MIDI port "
                                                 "\"Vorix\" is open again and the keyboards are "
                                                 "connected.\n"));
+  const std::optional<Notice> returned = prompter.Showing(StatusTopic::MidiInput);
+  ASSERT_TRUE(returned.has_value());
+  EXPECT_EQ(returned->title, "MIDI input back");
+  EXPECT_EQ(returned->kind, NoticeKind::Information);
+  EXPECT_TRUE(returned->passing) << "the return stays on when it should go by itself";
 }
 
 TEST_F(MidiNotesTest, AWakeUpStillOnItsWayWhenTheRelayGoesDoesNothing) {
