@@ -91,11 +91,31 @@ TEST_P(PluginRate, NoteStartsOnItsFrameAtItsPitchAndLength) {
   }
 }
 
-// The note converted as it plays is the program's mix converted whole, up
+// vorix-render's mix of the note, followed by silence, through the
+// plug-in's converter at once.
+std::vector<float> ConvertedMix(const SettingValues& settings, int note, double rate) {
+  std::vector<float> mix = RenderedMix(settings, note);
+  EXPECT_FALSE(mix.empty());
+  mix.resize(mix.size() + 4096, 0.0f);
+  const double ratio = rate / SampleRate;
+  std::vector<float> converted(static_cast<std::size_t>(static_cast<double>(mix.size()) * ratio));
+  SRC_DATA data{};
+  data.data_in = mix.data();
+  data.input_frames = static_cast<long>(mix.size());
+  data.data_out = converted.data();
+  data.output_frames = static_cast<long>(converted.size());
+  data.src_ratio = ratio;
+  EXPECT_EQ(src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1), 0);
+  converted.resize(static_cast<std::size_t>(data.output_frames_gen));
+  return converted;
+}
+
+// Each note converted as it plays is the program's mix converted whole, up
 // to where the converter's filter has rung out after the note's last
-// sample: a note cut off where its wave is far from zero rings on for a
-// while after its end, and that tail is part of the note.
-TEST_P(PluginRate, TheNoteIsItsMixConvertedWholeItsFilterTailIncluded) {
+// sample, or to the next note: a note cut off where its wave is far from
+// zero rings on for a while after its end, and that tail is part of the
+// note; a note that comes while another plays starts as afresh.
+TEST_P(PluginRate, EachNoteIsItsMixConvertedWholeItsFilterTailIncluded) {
   const auto [rate, block] = GetParam();
   Lv2World world;
   ASSERT_NE(world.Plugin(), nullptr);
@@ -107,35 +127,37 @@ TEST_P(PluginRate, TheNoteIsItsMixConvertedWholeItsFilterTailIncluded) {
   for (const SettingId id : kControlSettings) {
     instance.SetControl(PortSymbol(id), static_cast<float>(settings[id]));
   }
-  const std::int64_t noteFrame = 1000;
-  const std::vector<float> played =
-      instance.Play(static_cast<std::int64_t>(rate), {NoteOnAt(noteFrame, 69)}, {block});
-
-  // The mix, followed by silence, through the same converter at once.
-  std::vector<float> mix = RenderedMix(settings, 69);
-  ASSERT_FALSE(mix.empty());
-  mix.resize(mix.size() + 4096, 0.0f);
   const double ratio = rate / SampleRate;
-  std::vector<float> converted(static_cast<std::size_t>(static_cast<double>(mix.size()) * ratio));
-  SRC_DATA data{};
-  data.data_in = mix.data();
-  data.input_frames = static_cast<long>(mix.size());
-  data.data_out = converted.data();
-  data.output_frames = static_cast<long>(converted.size());
-  data.src_ratio = ratio;
-  ASSERT_EQ(src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1), 0);
-  converted.resize(static_cast<std::size_t>(data.output_frames_gen));
-
   const auto noteEnd = static_cast<std::size_t>(std::ceil(22030 * ratio));
-  ASSERT_GT(played.size(), static_cast<std::size_t>(noteFrame) + noteEnd + 300);
-  float rings = 0.0f;
-  for (std::size_t i = 0; i + static_cast<std::size_t>(noteFrame) < played.size(); ++i) {
-    const float expected = i < converted.size() ? converted[i] : 0.0f;
-    ASSERT_NEAR(played[i + static_cast<std::size_t>(noteFrame)], expected, 1e-6)
-        << "frame " << i << " of the note, which ends at " << noteEnd;
-    if (i >= noteEnd) rings = std::max(rings, std::fabs(expected));
+  // The first note plays out, the second is cut short by the third.
+  const struct {
+    std::size_t frame;
+    int note;
+  } notes[] = {{1000, 69}, {1000 + noteEnd + 400, 76}, {1000 + 2 * noteEnd, 62}};
+  const std::size_t frames = notes[2].frame + noteEnd + 400;
+  std::vector<testing::MidiAt> sent;
+  for (const auto& note : notes) {
+    sent.push_back(NoteOnAt(static_cast<std::int64_t>(note.frame), note.note));
   }
-  // What the test holds: the filter does ring after the note.
+  const std::vector<float> played = instance.Play(static_cast<std::int64_t>(frames), sent, {block});
+  ASSERT_EQ(played.size(), frames);
+
+  std::vector<float> expected(frames, 0.0f);
+  for (std::size_t n = 0; n < std::size(notes); ++n) {
+    const std::vector<float> converted = ConvertedMix(settings, notes[n].note, rate);
+    const std::size_t until = n + 1 < std::size(notes) ? notes[n + 1].frame : frames;
+    for (std::size_t i = notes[n].frame; i < until && i - notes[n].frame < converted.size(); ++i) {
+      expected[i] = converted[i - notes[n].frame];
+    }
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    ASSERT_NEAR(played[i], expected[i], 1e-6) << "frame " << i;
+  }
+  // What the test holds: the filter does ring after the first note.
+  float rings = 0.0f;
+  for (std::size_t i = notes[0].frame + noteEnd; i < notes[1].frame; ++i) {
+    rings = std::max(rings, std::fabs(expected[i]));
+  }
   EXPECT_GT(rings, 1e-4f);
 }
 
