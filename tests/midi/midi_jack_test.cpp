@@ -101,8 +101,10 @@ class OpenPortsKeyboard {
       : client_(jack_client_open(client.c_str(), JackNoStartServer, nullptr)) {
     if (client_ == nullptr) return;
     for (const std::string& port : ports) {
-      if (jack_port_register(client_, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0) !=
-          nullptr) {
+      jack_port_t* registered =
+          jack_port_register(client_, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+      if (registered != nullptr) {
+        ports_.push_back(registered);
         names_.emplace_back(client).append(":").append(port);
       }
     }
@@ -118,10 +120,16 @@ class OpenPortsKeyboard {
   // while; its ports stay listed meanwhile.
   bool Deactivate() { return jack_deactivate(client_) == 0; }
   bool Activate() { return jack_activate(client_) == 0; }
+  // Its first port under another name, as programs that name their ports
+  // after the device do once they know it.
+  bool RenameFirst(const std::string& port) {
+    return jack_port_rename(client_, ports_.front(), port.c_str()) == 0;
+  }
   const std::vector<std::string>& names() const { return names_; }
 
  private:
   jack_client_t* client_;
+  std::vector<jack_port_t*> ports_;
   std::vector<std::string> names_;
   bool active_ = false;
 };
@@ -381,6 +389,30 @@ TEST_F(MidiJackTest, OnlyTheNamedInputIsConnectedAlsoWhenItComesLater) {
   EXPECT_THAT(inbox.WaitFor(NoteOn(51)), ElementsAre(NoteOn(51)));
   // The first keyboard's port is listed with no connection under it.
   EXPECT_THAT(PortsAndConnections(), HasSubstr(first.name + "\nVorix:Vorix\n"));
+}
+
+// A port renamed is announced as any change: once it bears the name asked
+// for, it is connected. A keyboard of that name that comes and goes first
+// shows when the keeper has been through everything before the rename.
+TEST_F(MidiJackTest, AnInputRenamedToTheNameAskedForIsConnected) {
+  OpenPortsKeyboard device("vorix-test-device", {"out"});
+  ASSERT_TRUE(device.active());
+  ASSERT_NO_FATAL_FAILURE(StartKeeping("Oxygen 49"));
+  EXPECT_THAT(started.connected, IsEmpty());
+  const std::string missing =
+      "there is no MIDI input named \"Oxygen 49\" (vorix --list-midi lists them); it is "
+      "connected when it appears";
+  EXPECT_THAT(started.problems, ElementsAre(missing));
+  {
+    Keyboard spare("vorix-test-spare", "Oxygen 49");
+    ASSERT_TRUE(WaitForPorts(ConnectedToVorix(spare.name))) << PortsAndConnections();
+  }
+  EXPECT_THAT(log.WaitForLines(1), ElementsAre(missing));
+
+  ASSERT_TRUE(device.RenameFirst("Oxygen 49"));
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix("vorix-test-device:Oxygen 49")))
+      << PortsAndConnections();
+  EXPECT_THAT(log.lines(), ElementsAre(missing));
 }
 
 TEST_F(MidiJackTest, AServerThatDiesIsToldOnceAndWhenItIsBackThePortAndKeyboardsAreToo) {
