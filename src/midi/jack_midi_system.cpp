@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -47,6 +48,11 @@ class JackMidiSystem final : public MidiSystem {
     client_ = jack_client_open(kMidiPortName, JackNoStartServer, &status);
     if (client_ == nullptr) return Status::Error("no JACK server running");
     parser_ = MidiParser{};
+    {
+      // Port numbers are the server's; a new one hands them out anew.
+      const std::lock_guard lock(goneMutex_);
+      gone_.clear();
+    }
     jack_set_process_callback(client_, &JackMidiSystem::Process, this);
     jack_set_port_registration_callback(client_, &JackMidiSystem::PortRegistered, this);
     jack_set_port_rename_callback(client_, &JackMidiSystem::PortRenamed, this);
@@ -63,8 +69,21 @@ class JackMidiSystem final : public MidiSystem {
 
   MidiInputs Inputs() override {
     if (client_ == nullptr) return {{}, Gone()};
-    return {TakeNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)),
-            Status::Ok()};
+    std::vector<std::string> names =
+        TakeNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
+    // A client that closes with its ports open is taken out of the graph
+    // and its ports told as gone while they are still listed, until the
+    // server has released them; a connection to one is refused.
+    std::vector<jack_port_t*> going;
+    {
+      const std::lock_guard lock(goneMutex_);
+      for (const jack_port_id_t id : gone_) going.push_back(jack_port_by_id(client_, id));
+    }
+    std::erase_if(names, [&](const std::string& name) {
+      jack_port_t* port = jack_port_by_name(client_, name.c_str());
+      return std::find(going.begin(), going.end(), port) != going.end();
+    });
+    return {std::move(names), Status::Ok()};
   }
 
   Status OpenPort(const MidiReceiver& receiver) override {
@@ -144,9 +163,17 @@ class JackMidiSystem final : public MidiSystem {
     return 0;
   }
 
-  // JACK's notification thread, which must not call the server.
-  static void PortRegistered(jack_port_id_t, int, void* arg) {
-    static_cast<JackMidiSystem*>(arg)->InputsChanged();
+  // JACK's notification thread, which must not call the server. The
+  // numbers of ports that are gone are kept until a port of that number
+  // comes again, as the server hands them out again.
+  static void PortRegistered(jack_port_id_t id, int registered, void* arg) {
+    auto& self = *static_cast<JackMidiSystem*>(arg);
+    {
+      const std::lock_guard lock(self.goneMutex_);
+      std::erase(self.gone_, id);
+      if (registered == 0) self.gone_.push_back(id);
+    }
+    self.InputsChanged();
   }
   static void PortRenamed(jack_port_id_t, const char*, const char*, void* arg) {
     static_cast<JackMidiSystem*>(arg)->InputsChanged();
@@ -176,6 +203,9 @@ class JackMidiSystem final : public MidiSystem {
   // real-time ones.
   std::mutex announcementsMutex_;
   MidiAnnouncements announcements_;
+  // The ports told as gone, from JACK's notification thread.
+  std::mutex goneMutex_;
+  std::vector<jack_port_id_t> gone_;
 };
 
 }  // namespace

@@ -16,6 +16,14 @@ std::string Listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// After a connection failed: whether the input is still there. One that
+// left meanwhile (a keyboard unplugged between the listing and the
+// connection) has nothing to be told; it is connected when it comes back.
+bool StillListed(MidiSystem& system, const std::string& input) {
+  const MidiInputs now = system.Inputs();
+  return !now.status || std::find(now.names.begin(), now.names.end(), input) != now.names.end();
+}
+
 }  // namespace
 
 std::vector<std::string> InputsNamed(const std::vector<std::string>& inputs,
@@ -66,6 +74,7 @@ MidiConnections ConnectNewInputs(MidiSystem& system, const std::optional<std::st
   for (const std::string& input : inputs) {
     if (std::find(already.begin(), already.end(), input) != already.end()) continue;
     if (Status connected = system.Connect(input, receiver); !connected) {
+      if (!StillListed(system, input)) continue;
       result.problems.push_back("the MIDI input " + Quoted(input) +
                                 " could not be connected: " + connected.message());
     } else {

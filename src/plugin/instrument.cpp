@@ -13,8 +13,10 @@ namespace vorix {
 namespace {
 
 // The converter's filter rings on a little after the note's last sample:
-// these frames of the host's rate are played after it.
-constexpr std::int64_t kFilterTail = 256;
+// for about 45 samples of the note where the host's rate is higher (so the
+// more frames the higher it is), and about 45 frames of the host's where it
+// is lower. This many, with room to spare, are played after the note.
+constexpr double kFilterReach = 64.0;
 
 bool IsNativeRate(double sampleRate) {
   return sampleRate == static_cast<double>(SampleRate);
@@ -58,7 +60,8 @@ void Instrument::NoteOn(int midiNote, const SettingValues& settings) {
   if (converter_ != nullptr) {
     src_reset(converter_);
     outPosition_ = 0;
-    outLength_ = static_cast<std::int64_t>(std::ceil(patch.noteLength * ratio_)) + kFilterTail;
+    outLength_ = static_cast<std::int64_t>(std::ceil(patch.noteLength * ratio_) +
+                                           std::ceil(kFilterReach * std::max(ratio_, 1.0)));
   }
 }
 

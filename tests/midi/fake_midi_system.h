@@ -34,6 +34,10 @@ class FakeMidiSystem final : public MidiSystem {
   Status Connect(const std::string& input, const MidiReceiver& receiver) override {
     const std::lock_guard lock(mutex_);
     Status outcome = Keep("connect " + input, receiver, Outcome("connect " + input));
+    if (std::erase(leaving_, input) != 0) {
+      std::erase(inputs_, input);
+      return Status::Error("no such port");
+    }
     if (outcome) connected_.push_back(input);
     return outcome;
   }
@@ -51,9 +55,10 @@ class FakeMidiSystem final : public MidiSystem {
     return Outcome("announce");
   }
   Status Reopen() override {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     calls_.emplace_back("reopen");
     called_.notify_all();
+    called_.wait(lock, [this] { return !holdingReopen_; });
     if (reopenFailures_ > 0) {
       --reopenFailures_;
       return Status::Error("not back yet");
@@ -64,6 +69,11 @@ class FakeMidiSystem final : public MidiSystem {
   void Fail(const std::string& call, const std::string& why) {
     const std::lock_guard lock(mutex_);
     failures_[call] = why;
+  }
+  // The input leaves while it is being connected, and the connection fails.
+  void LeaveWhenConnected(const std::string& input) {
+    const std::lock_guard lock(mutex_);
+    leaving_.push_back(input);
   }
   // An input comes, as the system announces it.
   void Add(const std::string& input) {
@@ -99,6 +109,20 @@ class FakeMidiSystem final : public MidiSystem {
     if (announcements.lost) announcements.lost("the server ended");
   }
 
+  // From now on Reopen, once called, waits until LetReopenGo; so that the
+  // test can act while the system is being opened again.
+  void HoldReopen() {
+    const std::lock_guard lock(mutex_);
+    holdingReopen_ = true;
+  }
+  void LetReopenGo() {
+    {
+      const std::lock_guard lock(mutex_);
+      holdingReopen_ = false;
+    }
+    called_.notify_all();
+  }
+
   std::vector<std::string> calls() {
     const std::lock_guard lock(mutex_);
     return calls_;
@@ -130,11 +154,13 @@ class FakeMidiSystem final : public MidiSystem {
   std::condition_variable called_;
   std::vector<std::string> inputs_;
   std::vector<std::string> connected_;
+  std::vector<std::string> leaving_;
   std::map<std::string, std::string> failures_;
   std::vector<std::string> calls_;
   std::vector<MidiReceiver> receivers_;
   MidiAnnouncements announcements_;
   int reopenFailures_ = 0;
+  bool holdingReopen_ = false;
 };
 
 }  // namespace vorix

@@ -18,6 +18,7 @@ class KeeperLog {
     return {[this](const std::string& line) {
               const std::lock_guard lock(mutex_);
               lines_.push_back(line);
+              told_.notify_all();
             },
             [this](const MidiNews& news) {
               const std::lock_guard lock(mutex_);
@@ -31,6 +32,12 @@ class KeeperLog {
     std::unique_lock lock(mutex_);
     told_.wait_for(lock, std::chrono::seconds(20), [&] { return news_.size() >= count; });
     return news_;
+  }
+  // Waits until this many lines are said; the limit only bounds a hang.
+  std::vector<std::string> WaitForLines(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    told_.wait_for(lock, std::chrono::seconds(20), [&] { return lines_.size() >= count; });
+    return lines_;
   }
   std::vector<std::string> lines() {
     const std::lock_guard lock(mutex_);

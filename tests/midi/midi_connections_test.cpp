@@ -90,6 +90,15 @@ TEST(ConnectMidi, WhatFailsIsToldAndTheRestGoesOn) {
               ElementsAre("the MIDI inputs could not be listed: the server went away"));
 }
 
+TEST(ConnectMidi, AnInputThatLeavesWhileItIsConnectedIsNoProblem) {
+  FakeMidiSystem system({"a:in", "b:in", "c:in"});
+  system.LeaveWhenConnected("b:in");
+  const MidiConnections connections = ConnectMidi(system, std::nullopt, {});
+  EXPECT_THAT(connections.problems, IsEmpty());
+  EXPECT_THAT(connections.connected, ElementsAre("a:in", "c:in"));
+  EXPECT_THAT(system.calls(), ElementsAre("open", "connect a:in", "connect b:in", "connect c:in"));
+}
+
 TEST(ConnectNewInputs, ConnectsOnlyWhatIsNotConnectedYet) {
   FakeMidiSystem system({"a:in", "b:in"});
   EXPECT_THAT(ConnectMidi(system, std::nullopt, {}).connected, ElementsAre("a:in", "b:in"));

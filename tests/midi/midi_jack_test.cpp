@@ -6,6 +6,7 @@
 // hang.
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -90,6 +92,48 @@ struct Keyboard {
   std::string name;
 };
 
+// A keyboard as most JACK programs and a killed one leave: its client closed
+// with its ports still open, which the server takes out of the graph and
+// tells as gone before it releases them.
+class OpenPortsKeyboard {
+ public:
+  OpenPortsKeyboard(const std::string& client, const std::vector<std::string>& ports)
+      : client_(jack_client_open(client.c_str(), JackNoStartServer, nullptr)) {
+    if (client_ == nullptr) return;
+    for (const std::string& port : ports) {
+      jack_port_t* registered =
+          jack_port_register(client_, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+      if (registered != nullptr) {
+        ports_.push_back(registered);
+        names_.emplace_back(client).append(":").append(port);
+      }
+    }
+    if (names_.size() == ports.size() && jack_activate(client_) == 0) active_ = true;
+  }
+  OpenPortsKeyboard(const OpenPortsKeyboard&) = delete;
+  OpenPortsKeyboard& operator=(const OpenPortsKeyboard&) = delete;
+  ~OpenPortsKeyboard() {
+    if (client_ != nullptr) jack_client_close(client_);
+  }
+  bool active() const { return active_; }
+  // Out of the graph and back, as a program that stops its engine for a
+  // while; its ports stay listed meanwhile.
+  bool Deactivate() { return jack_deactivate(client_) == 0; }
+  bool Activate() { return jack_activate(client_) == 0; }
+  // Its first port under another name, as programs that name their ports
+  // after the device do once they know it.
+  bool RenameFirst(const std::string& port) {
+    return jack_port_rename(client_, ports_.front(), port.c_str()) == 0;
+  }
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  jack_client_t* client_;
+  std::vector<jack_port_t*> ports_;
+  std::vector<std::string> names_;
+  bool active_ = false;
+};
+
 class MidiJackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +156,9 @@ class MidiJackTest : public ::testing::Test {
   // jack_lsp's listing of every port with its connections.
   std::string PortsAndConnections() {
     const std::filesystem::path out = folder.path() / "lsp.out";
+    // A child's log is appended to; each listing is read alone.
+    std::error_code ignored;
+    std::filesystem::remove(out, ignored);
     ChildProcess lsp({"jack_lsp", "-c"}, out);
     EXPECT_EQ(lsp.WaitForExit(5s), 0);
     return ReadLog(out);
@@ -120,6 +167,14 @@ class MidiJackTest : public ::testing::Test {
   bool WaitForPorts(const std::string& text) {
     const auto limit = std::chrono::steady_clock::now() + kHangLimit;
     while (PortsAndConnections().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+    }
+    return true;
+  }
+  // Looks again until the listing no longer holds the text.
+  bool WaitForPortsWithout(const std::string& text) {
+    const auto limit = std::chrono::steady_clock::now() + kHangLimit;
+    while (PortsAndConnections().find(text) != std::string::npos) {
       if (std::chrono::steady_clock::now() > limit) return false;
     }
     return true;
@@ -247,11 +302,79 @@ TEST_F(MidiJackTest, AKeyboardThatComesLaterOrLeavesAndComesBackIsConnected) {
   inbox.WaitFor(NoteOn(61));
 
   late.reset();
-  ASSERT_TRUE(WaitForPorts("Vorix:Vorix\n")) << PortsAndConnections();
+  ASSERT_TRUE(WaitForPortsWithout("vorix-test-late")) << PortsAndConnections();
   late = std::make_unique<Keyboard>("vorix-test-late");
   ASSERT_TRUE(WaitForPorts(ConnectedToVorix(late->name))) << PortsAndConnections();
   late->Send({NoteOn(62)});
   EXPECT_THAT(inbox.WaitFor(NoteOn(62)), ElementsAre(NoteOn(61), NoteOn(62)));
+  EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+// However a keyboard leaves, it is not told as one that could not be
+// connected: while its client closes, its ports are still listed, and a
+// connection to them is refused. Each return is connected only once the
+// keeper has been through the departure before it, so the log is complete
+// when the last return is connected.
+TEST_F(MidiJackTest, AKeyboardThatLeavesIsNeitherConnectedNorToldAsAFailure) {
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
+  const std::string client = "vorix-test-leaving";
+  const struct {
+    const char* how;
+    std::function<std::vector<std::string>(std::optional<Keyboard>&,
+                                           std::optional<OpenPortsKeyboard>&)>
+        come;
+  } cases[] = {
+      {"its port closed before its client",
+       [&](std::optional<Keyboard>& keyboard, std::optional<OpenPortsKeyboard>&) {
+         keyboard.emplace(client);
+         return std::vector<std::string>{keyboard->name};
+       }},
+      {"its client closed with two ports open",
+       [&](std::optional<Keyboard>&, std::optional<OpenPortsKeyboard>& keyboard) {
+         keyboard.emplace(client, std::vector<std::string>{"keys", "pads"});
+         EXPECT_TRUE(keyboard->active());
+         return keyboard->names();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (int round = 0; round < 3; ++round) {
+      std::optional<Keyboard> unregistering;
+      std::optional<OpenPortsKeyboard> closing;
+      for (const std::string& port : c.come(unregistering, closing)) {
+        ASSERT_TRUE(WaitForPorts(ConnectedToVorix(port))) << PortsAndConnections();
+      }
+      unregistering.reset();
+      closing.reset();
+      ASSERT_TRUE(WaitForPortsWithout(client)) << PortsAndConnections();
+    }
+  }
+  // Back once more, after the last departure.
+  Keyboard keyboard(client);
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(keyboard.name))) << PortsAndConnections();
+  keyboard.Send({NoteOn(64)});
+  EXPECT_THAT(inbox.WaitFor(NoteOn(64)), ElementsAre(NoteOn(64)));
+  EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+// Its ports are told as gone, and stay listed, while the client is out of
+// the graph; the server refuses connections to them until it is back.
+TEST_F(MidiJackTest, AKeyboardOutOfTheGraphIsLeftUntilItIsBackAndNotToldAsAFailure) {
+  OpenPortsKeyboard resting("vorix-test-resting", {"keys"});
+  ASSERT_TRUE(resting.active());
+  const std::string name = resting.names().front();
+  ASSERT_NO_FATAL_FAILURE(StartKeeping());
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(name))) << PortsAndConnections();
+
+  ASSERT_TRUE(resting.Deactivate());
+  ASSERT_TRUE(WaitForPortsWithout(ConnectedToVorix(name))) << PortsAndConnections();
+  // Connected after the keeper has been through the departure.
+  Keyboard other("vorix-test-other");
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(other.name))) << PortsAndConnections();
+  EXPECT_THAT(PortsAndConnections(), HasSubstr(name + "\nVorix:Vorix\n"));
+
+  ASSERT_TRUE(resting.Activate());
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix(name))) << PortsAndConnections();
   EXPECT_THAT(log.lines(), IsEmpty());
 }
 
@@ -266,6 +389,30 @@ TEST_F(MidiJackTest, OnlyTheNamedInputIsConnectedAlsoWhenItComesLater) {
   EXPECT_THAT(inbox.WaitFor(NoteOn(51)), ElementsAre(NoteOn(51)));
   // The first keyboard's port is listed with no connection under it.
   EXPECT_THAT(PortsAndConnections(), HasSubstr(first.name + "\nVorix:Vorix\n"));
+}
+
+// A port renamed is announced as any change: once it bears the name asked
+// for, it is connected. A keyboard of that name that comes and goes first
+// shows when the keeper has been through everything before the rename.
+TEST_F(MidiJackTest, AnInputRenamedToTheNameAskedForIsConnected) {
+  OpenPortsKeyboard device("vorix-test-device", {"out"});
+  ASSERT_TRUE(device.active());
+  ASSERT_NO_FATAL_FAILURE(StartKeeping("Oxygen 49"));
+  EXPECT_THAT(started.connected, IsEmpty());
+  const std::string missing =
+      "there is no MIDI input named \"Oxygen 49\" (vorix --list-midi lists them); it is "
+      "connected when it appears";
+  EXPECT_THAT(started.problems, ElementsAre(missing));
+  {
+    Keyboard spare("vorix-test-spare", "Oxygen 49");
+    ASSERT_TRUE(WaitForPorts(ConnectedToVorix(spare.name))) << PortsAndConnections();
+  }
+  EXPECT_THAT(log.WaitForLines(1), ElementsAre(missing));
+
+  ASSERT_TRUE(device.RenameFirst("Oxygen 49"));
+  ASSERT_TRUE(WaitForPorts(ConnectedToVorix("vorix-test-device:Oxygen 49")))
+      << PortsAndConnections();
+  EXPECT_THAT(log.lines(), ElementsAre(missing));
 }
 
 TEST_F(MidiJackTest, AServerThatDiesIsToldOnceAndWhenItIsBackThePortAndKeyboardsAreToo) {

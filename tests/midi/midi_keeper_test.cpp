@@ -107,6 +107,42 @@ TEST(MidiKeeper, ALostSystemIsToldOnceThenOpenedAgainAndItsInputsConnected) {
   EXPECT_THAT(rig.heard.lines(), IsEmpty());
 }
 
+// A system can tell of its loss again before it is back (JACK's shutdown
+// notice and a failed look); and a loss can come while the keeper opens it
+// again, when the new client is lost at once. The reopening is held each
+// time until the second loss is in, so that the keeper meets it then.
+TEST(MidiKeeper, ALossWhileTheSystemIsAwayIsToldOnceAndOneDuringItsReturnAgain) {
+  KeeperRig rig({"a:in"});
+  rig.keeper->Start();
+  const auto reopened = [&](std::size_t times) {
+    return rig.system->WaitForCalls(
+        [times](const Calls& calls) { return Count(calls, "reopen") == times; });
+  };
+
+  // Lost again while away: the reopening in hand fails, and the one after
+  // it brings the system back.
+  rig.system->HoldReopen();
+  rig.system->Lose(1);
+  ASSERT_TRUE(reopened(1));
+  rig.system->Lose(1);
+  rig.system->LetReopenGo();
+  EXPECT_THAT(rig.heard.WaitForNews(2), ElementsAre("lost fake the server ended", "back fake"));
+  EXPECT_EQ(Count(rig.system->calls(), "reopen"), 2U);
+
+  // Lost during a reopening that succeeds: back, then lost and back again.
+  rig.system->HoldReopen();
+  rig.system->Lose(0);
+  ASSERT_TRUE(reopened(3));
+  rig.system->Lose(0);
+  rig.system->LetReopenGo();
+  EXPECT_THAT(rig.heard.WaitForNews(6),
+              ElementsAre("lost fake the server ended", "back fake", "lost fake the server ended",
+                          "back fake", "lost fake the server ended", "back fake"));
+  EXPECT_EQ(Count(rig.system->calls(), "reopen"), 4U);
+  rig.keeper.reset();
+  EXPECT_THAT(rig.heard.lines(), IsEmpty());
+}
+
 TEST(MidiKeeper, ASystemThatCannotAnnounceKeepsWhatIsThereAndSaysSo) {
   KeeperRig rig({"a:in"});
   rig.system->Fail("announce", "no announce port");

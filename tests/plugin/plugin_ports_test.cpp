@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,54 @@ TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
   }
   EXPECT_EQ(covered.size(), static_cast<std::size_t>(kSettingCount - 1));
   EXPECT_FALSE(covered.contains(kToneSetting)) << "the note gives the pitch";
+}
+
+// A host shows each oscillator's controls together, under its name: every
+// control whose symbol starts "oscN_" is in oscillator N's group, and the
+// note length, which they share, in none.
+TEST(PluginPorts, EachOscillatorsControlsAreInItsGroup) {
+  Lv2World world;
+  const LilvPlugin* plugin = world.Plugin();
+  ASSERT_NE(plugin, nullptr);
+  LilvNode* groupOf = lilv_new_uri(world.world(), "http://lv2plug.in/ns/ext/port-groups#group");
+  LilvNode* label = lilv_new_uri(world.world(), "http://www.w3.org/2000/01/rdf-schema#label");
+  LilvNode* symbolOf = lilv_new_uri(world.world(), LV2_CORE__symbol);
+  std::map<std::string, int> controlsIn;  // "oscN: Oscillator N" -> its controls
+  int ungrouped = 0;
+  for (std::uint32_t index = kFirstControlPort; index < kPortCount; ++index) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+    SCOPED_TRACE(symbol);
+    LilvNodes* groups = lilv_port_get_value(plugin, port, groupOf);
+    const unsigned count = groups == nullptr ? 0 : lilv_nodes_size(groups);
+    if (symbol.starts_with("osc")) {
+      ASSERT_EQ(count, 1u);
+      const LilvNode* group = lilv_nodes_get_first(groups);
+      LilvNode* groupSymbol = lilv_world_get(world.world(), group, symbolOf, nullptr);
+      LilvNode* groupLabel = lilv_world_get(world.world(), group, label, nullptr);
+      ASSERT_NE(groupSymbol, nullptr);
+      ASSERT_NE(groupLabel, nullptr);
+      const std::string oscillator = symbol.substr(0, symbol.find('_'));
+      EXPECT_EQ(lilv_node_as_string(groupSymbol), oscillator);
+      EXPECT_EQ(std::string(lilv_node_as_string(groupLabel)), "Oscillator " + oscillator.substr(3));
+      ++controlsIn[oscillator + ": " + lilv_node_as_string(groupLabel)];
+      lilv_node_free(groupSymbol);
+      lilv_node_free(groupLabel);
+    } else {
+      EXPECT_EQ(count, 0u);
+      ++ungrouped;
+    }
+    lilv_nodes_free(groups);
+  }
+  lilv_node_free(groupOf);
+  lilv_node_free(label);
+  lilv_node_free(symbolOf);
+  // Five rows of three, the oscillator's switch and envelope, and a detune
+  // for the second and third.
+  EXPECT_EQ(controlsIn, (std::map<std::string, int>{{"osc1: Oscillator 1", 17},
+                                                    {"osc2: Oscillator 2", 18},
+                                                    {"osc3: Oscillator 3", 18}}));
+  EXPECT_EQ(ungrouped, 1);
 }
 
 // Symbols are the plain names, so a song saved now finds its values in the

@@ -85,35 +85,40 @@ INSTANTIATE_TEST_SUITE_P(Blocks, NoteStreamMatchesWholeNote, ::testing::ValuesIn
                          [](const auto& test) { return test.param.name; });
 
 // A range that does not follow the last one, back or forward, still gets
-// the samples of the whole note: the generator is brought to its start.
+// the samples of the whole note: the generator is brought to its start. Its
+// state shows only where it runs on unseeded: a negative argument seeds it
+// afresh, so a generator left where it was is mended by the first one. The
+// random row alone has none until the middle of its first period (sample
+// 225 here), and the jump back to sample 100 lands before it.
 TEST(NoteStream, RangesOutOfOrderGiveTheWholeNotesSamples) {
-  const Patch patch = WithRandomRow(testing::AllRowsOn());
   const OscTones tones{164, 150, 180};
-  Sounds whole;
-  whole.tones = tones;
-  whole.noteLength = patch.noteLength;
-  ModFactors factors;
-  RenderNote(patch, whole, factors);
+  for (const Patch& patch : {WithRandomRow(testing::AllRowsOn()), WithRandomRow(Patch{})}) {
+    Sounds whole;
+    whole.tones = tones;
+    whole.noteLength = patch.noteLength;
+    ModFactors factors;
+    RenderNote(patch, whole, factors);
 
-  NoteStream stream;
-  stream.Start(patch, tones, patch.noteLength, ModFactors{}, RandomGenerator{});
-  struct Range {
-    std::int32_t from;
-    std::int32_t to;
-  };
-  for (const Range range : {Range{5000, 5100}, Range{100, 164}, Range{20000, 20001}, Range{0, 1},
-                            Range{patch.noteLength - 10, patch.noteLength + 1}}) {
-    std::array<std::vector<std::int16_t>, kOscillatorCount> got;
-    NoteBlock out;
-    for (std::size_t osc = 0; osc < out.size(); ++osc) {
-      got[osc].assign(static_cast<std::size_t>(range.to - range.from), -1);
-      out[osc] = got[osc];
-    }
-    stream.Render(range.from, range.to, out);
-    for (std::size_t osc = 0; osc < out.size(); ++osc) {
-      const std::vector<std::int16_t> expected(whole.sampleBuffers[osc].begin() + range.from,
-                                               whole.sampleBuffers[osc].begin() + range.to);
-      EXPECT_EQ(got[osc], expected) << "samples " << range.from << ".." << range.to;
+    NoteStream stream;
+    stream.Start(patch, tones, patch.noteLength, ModFactors{}, RandomGenerator{});
+    struct Range {
+      std::int32_t from;
+      std::int32_t to;
+    };
+    for (const Range range : {Range{5000, 5100}, Range{100, 164}, Range{20000, 20001}, Range{0, 1},
+                              Range{patch.noteLength - 10, patch.noteLength + 1}}) {
+      std::array<std::vector<std::int16_t>, kOscillatorCount> got;
+      NoteBlock out;
+      for (std::size_t osc = 0; osc < out.size(); ++osc) {
+        got[osc].assign(static_cast<std::size_t>(range.to - range.from), -1);
+        out[osc] = got[osc];
+      }
+      stream.Render(range.from, range.to, out);
+      for (std::size_t osc = 0; osc < out.size(); ++osc) {
+        const std::vector<std::int16_t> expected(whole.sampleBuffers[osc].begin() + range.from,
+                                                 whole.sampleBuffers[osc].begin() + range.to);
+        EXPECT_EQ(got[osc], expected) << "samples " << range.from << ".." << range.to;
+      }
     }
   }
 }

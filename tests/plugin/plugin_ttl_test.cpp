@@ -1,0 +1,106 @@
+// The bundle's Turtle as an RDF reader takes it: every file the program
+// writes reads without an error, and a preset's label, whatever it holds, is
+// read back as the text it was.
+#include "plugin/plugin_ttl.h"
+
+#include <serd/serd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/plugin_ports.h"
+#include "synth/settings.h"
+
+namespace vorix {
+namespace {
+
+// What a Turtle text says, as serd reads it: its statements' predicates and
+// objects, and whether it read to the end without an error.
+struct ReadTurtle {
+  struct Statement {
+    std::string predicate;
+    std::string object;
+  };
+  std::vector<Statement> statements;
+  bool ok = false;
+};
+
+ReadTurtle Read(const std::string& text) {
+  ReadTurtle read;
+  SerdReader* reader = serd_reader_new(
+      SERD_TURTLE, &read, nullptr, nullptr, nullptr,
+      [](void* handle, SerdStatementFlags, const SerdNode*, const SerdNode*,
+         const SerdNode* predicate, const SerdNode* object, const SerdNode*, const SerdNode*) {
+        static_cast<ReadTurtle*>(handle)->statements.push_back(
+            {reinterpret_cast<const char*>(predicate->buf),
+             reinterpret_cast<const char*>(object->buf)});
+        return SERD_SUCCESS;
+      },
+      nullptr);
+  // Its complaints go to the test's failure, not the error stream.
+  serd_reader_set_error_sink(
+      reader,
+      [](void*, const SerdError* error) {
+        ADD_FAILURE() << "line " << error->line << ", column " << error->col << ": " << error->fmt;
+        return SERD_SUCCESS;
+      },
+      nullptr);
+  read.ok = serd_reader_read_string(reader, reinterpret_cast<const uint8_t*>(text.c_str())) ==
+            SERD_SUCCESS;
+  serd_reader_free(reader);
+  return read;
+}
+
+std::vector<std::string> Objects(const ReadTurtle& read, const std::string& predicate) {
+  std::vector<std::string> objects;
+  for (const auto& statement : read.statements) {
+    if (statement.predicate == predicate) objects.push_back(statement.object);
+  }
+  return objects;
+}
+
+TEST(PluginTtl, EveryFileReadsWithoutAnError) {
+  const struct {
+    const char* what;
+    std::string text;
+  } files[] = {
+      {"manifest.ttl", ManifestTtl("vorix_lv2.so")},
+      {"vorix.ttl", PluginTtl()},
+      {"start.ttl", PresetTtl(kStartPresetUri, "Start values", StartValues())},
+      {"a preset bundle's manifest", PresetManifestTtl("preset.ttl")},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    const ReadTurtle read = Read(file.text);
+    EXPECT_TRUE(read.ok);
+    EXPECT_FALSE(read.statements.empty());
+  }
+}
+
+// A preset's name is the user's: quotes, backslashes and line ends in it are
+// escaped, so that it reads back as it was and never ends the text early.
+TEST(PluginTtl, APresetsLabelReadsBackAsItWas) {
+  for (const std::string label : {
+           "Plain",
+           "say \"hi\"",
+           "back\\slash",
+           "ends in a backslash\\",
+           "\\\"",
+           "\\n is no line end",
+           "two\nlines",
+           "carriage\rreturn",
+           "tab\there, \xC3\xBC and \xE9\x9F\xB3",
+           R"("""more quotes""")",
+       }) {
+    SCOPED_TRACE(label);
+    const ReadTurtle read = Read(PresetTtl("", label, StartValues()));
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(Objects(read, "rdfs:label"), std::vector<std::string>{label});
+    EXPECT_EQ(Objects(read, "pset:value").size(), kControlSettings.size());
+  }
+}
+
+}  // namespace
+}  // namespace vorix
