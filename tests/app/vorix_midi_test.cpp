@@ -118,6 +118,11 @@ class JackCycles {
 
 class VorixMidiTest : public VorixProgramTest {
  protected:
+  // For the tests that read vorix's error stream whole: a named latency is
+  // kept as named, so a busy machine, which would grow the stream and have
+  // vorix say so, adds no line of the sound output's to what MIDI tells.
+  static inline const Args kLatencyKeptAsNamed = {"--latency", "200"};
+
   void SetUp() override {
     if (const auto missing = PrivateJackServer::MissingProgram()) GTEST_SKIP() << *missing;
     VorixProgramTest::SetUp();
@@ -310,7 +315,7 @@ TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
   {
     Sender keyboard("vorix-test-keyboard", "keys");
     keyboard.Open();
-    ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+    ASSERT_NO_FATAL_FAILURE(StartVorix(window, kLatencyKeptAsNamed));
     ASSERT_TRUE(WaitForPorts(keyboard.name + "\n   Vorix:Vorix\n")) << Ports();
     jack_.Kill();
   }
@@ -345,7 +350,7 @@ TEST_F(VorixMidiTest, AJackServerThatDiesAndComesBackIsToldAndConnectedAgain) {
 TEST_F(VorixMidiTest, WithoutAMidiSystemVorixStartsAndSaysSoOnce) {
   ::setenv("JACK_DEFAULT_SERVER", ("nobody-" + jack_.name()).c_str(), 1);
   std::string window;
-  ASSERT_NO_FATAL_FAILURE(StartVorix(window));
+  ASSERT_NO_FATAL_FAILURE(StartVorix(window, kLatencyKeptAsNamed));
   ASSERT_NO_FATAL_FAILURE(FirstNoteFromTheKeyboard(window));
   ASSERT_NO_FATAL_FAILURE(ExitVorix(window));
   EXPECT_EQ(ReadBytes(folder / "vorix.log"), "vorix: no MIDI input: no JACK server running\n");
