@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "manual_page.h"
 #include "preset_lines.h"
 #include "program_run.h"
 #include "temp_folder.h"
@@ -48,14 +49,6 @@ const Program* Lv2Preset() {
 
 RunResult Call(const Program& program, const Args& args, const fs::path& folder) {
   return RunProgram(program.path, args, folder);
-}
-
-std::string ManualPage(const std::string& name) {
-  std::ifstream file(std::string(VORIX_MAN_DIR) + "/" + name + ".1.scd");
-  EXPECT_TRUE(file) << name;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // The part of a page from a section's heading to the next heading.

@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "app/render_usage.h"
+#include "manual_page.h"
 #include "preset_lines.h"
 #include "synth/setting_text.h"
 #include "temp_folder.h"
 
 namespace vorix {
 namespace {
+
+using vorix::testing::ManualPage;
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
@@ -271,14 +274,6 @@ TEST(RenderFlagsTest, HelpTextsAreFilledIntoLinesOfTheWidth) {
   }
 }
 
-std::string ManualPage() {
-  std::ifstream file(VORIX_MAN_DIR "/vorix-render.1.scd");
-  EXPECT_TRUE(file);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The paragraph of the manual page's options section that describes a flag:
 // the lines below "*--flag* _VALUE_" up to the next option or section.
 std::optional<std::string> ManualParagraph(const std::string& page, const std::string& flag) {
@@ -333,7 +328,7 @@ TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
     EXPECT_TRUE(named.contains(SettingText(group.flag, id))) << kSettings[id].name;
   }
   const std::string usage = RenderUsage();
-  const std::string page = ManualPage();
+  const std::string page = ManualPage("vorix-render");
   const std::string usageSynopsis = usage.substr(0, usage.find("\n\n"));
   const std::size_t synopsisAt = page.find("# SYNOPSIS");
   const std::string pageSynopsis = page.substr(synopsisAt, page.find("# DESCRIPTION") - synopsisAt);

@@ -4,17 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/render_usage.h"
 #include "app/vorix_usage.h"
+#include "manual_page.h"
 
 namespace vorix {
 namespace {
+
+using vorix::testing::ManualPage;
 
 using Options = std::set<std::string>;
 
@@ -27,14 +28,6 @@ Options OptionsIn(const std::string& text, const std::string& before = "") {
     options.insert((*it)[1]);
   }
   return options;
-}
-
-std::string ManualPage(const std::string& name) {
-  std::ifstream file(std::string(VORIX_MAN_DIR) + "/" + name + ".1.scd");
-  EXPECT_TRUE(file) << name;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 TEST(UsageTest, HelpAndManualPageNameTheSameOptions) {
