@@ -108,11 +108,16 @@ TEST(PulseAudioBufferingTest, TheQueueIsAskedInBytesAndTheRestLeftToTheServer) {
 // The server asks for what is missing from its queue, in bytes; a request
 // for half of it or more came late, and says how long since the request
 // before. Filling up does not count.
+// A request's size as the server gives it: 16-bit stereo frames in bytes.
+constexpr std::size_t Bytes(std::size_t frames) {
+  return frames * 4;
+}
+
 TEST(PulseAudioRequestWatchTest, ARequestForHalfTheQueueIsANearMissOnceTheQueueIsFull) {
   PulseAudioRequestWatch watch;
   watch.Restart(512, 0ms);
-  EXPECT_EQ(watch.Request(500 * 4, 1ms), std::nullopt) << "filling up at the start";
-  EXPECT_EQ(watch.Request(12 * 4, 2ms), std::nullopt) << "filling up at the start";
+  EXPECT_EQ(watch.Request(Bytes(500), 1ms), std::nullopt) << "filling up at the start";
+  EXPECT_EQ(watch.Request(Bytes(12), 2ms), std::nullopt) << "filling up at the start";
   const struct {
     std::size_t frames;
     std::chrono::milliseconds at;
@@ -125,15 +130,15 @@ TEST(PulseAudioRequestWatchTest, ARequestForHalfTheQueueIsANearMissOnceTheQueueI
   }
   EXPECT_EQ(watch.Underflow(351ms), 300ms) << "since the last request";
   // A byte short of a frame is no frame.
-  EXPECT_EQ(watch.Request(256 * 4 - 1, 352ms), std::nullopt);
+  EXPECT_EQ(watch.Request(Bytes(256) - 1, 352ms), std::nullopt);
 
   watch.Restart(896, 400ms);
   EXPECT_EQ(watch.Underflow(401ms), 1ms) << "since the restart";
-  EXPECT_EQ(watch.Request(800 * 4, 410ms), std::nullopt) << "filling up to the new length";
-  EXPECT_EQ(watch.Request(500 * 4, 420ms), std::nullopt)
+  EXPECT_EQ(watch.Request(Bytes(800), 410ms), std::nullopt) << "filling up to the new length";
+  EXPECT_EQ(watch.Request(Bytes(500), 420ms), std::nullopt)
       << "the rest of the filling, then an ordinary request";
-  EXPECT_EQ(watch.Request(447 * 4, 430ms), std::nullopt);
-  EXPECT_EQ(watch.Request(448 * 4, 440ms), BufferingCourse::Duration(10ms));
+  EXPECT_EQ(watch.Request(Bytes(447), 430ms), std::nullopt);
+  EXPECT_EQ(watch.Request(Bytes(448), 440ms), BufferingCourse::Duration(10ms));
 }
 
 TEST(PulseAudioBufferingTest, AChangeOrAStallIsToldWithItsFigures) {
