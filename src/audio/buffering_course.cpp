@@ -34,7 +34,7 @@ BufferingCourse::BufferingCourse(std::span<const std::uint32_t> steps,
       calm_(figures.calm) {}
 
 BufferingCourse::Decision BufferingCourse::Late(Duration now, Duration waited) {
-  if (stallSign_ && now - *stallSign_ < figures_.episode) {
+  if (stallSign_ && now - *stallSign_ < figures_.afterStall) {
     stallSign_ = now;  // the server catching up after its stall
     return {};
   }
@@ -64,7 +64,7 @@ BufferingCourse::Decision BufferingCourse::Look(Duration now) {
 }
 
 std::string StallText(BufferingCourse::Duration stalled, const std::string& buffering) {
-  return "the sound output stalled for " + StallDurationText(stalled) +
+  return "the sound output stalled for at least " + StallDurationText(stalled) +
          " (the sound server or the machine stopped, longer than any buffering covers), so it "
          "keeps " +
          buffering + " buffered as before";

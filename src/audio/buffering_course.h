@@ -23,7 +23,7 @@ namespace vorix {
 //   whole machine) stopped, for longer than any buffering of the stream
 //   could cover. The buffering stays as it is, and nothing of it counts as
 //   lateness; the signs that follow while the server catches up, until a
-//   quiet episode has passed, belong to the same stall.
+//   quiet stretch has passed, belong to the same stall.
 // - A shorter wait is lateness: the next step is taken, one per episode
 //   (the signs that one late moment gives within an episode after the step
 //   do not take another).
@@ -45,6 +45,10 @@ class BufferingCourse {
     // queue (69.7 ms) and PipeWire's check every 100 ms, and lets a machine
     // still late after it take the next step soon.
     Duration episode = std::chrono::milliseconds(250);
+    // A PipeWire graph catching up after its server stopped for 2 s ran
+    // late now and then for 0.4 s after its first late cycle; a second
+    // without a sign ends the stall.
+    Duration afterStall = std::chrono::seconds(1);
     // Under a load that keeps the machine late (every core busy), the
     // stream was late again within seconds of each step; a minute-long
     // burst of work leaves the machine calm within a second of its end.

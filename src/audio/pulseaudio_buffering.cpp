@@ -1,5 +1,6 @@
 #include "audio/pulseaudio_buffering.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "synth/sample_rate.h"
@@ -41,11 +42,22 @@ void PulseAudioRequestWatch::Restart(std::uint32_t queueFrames, Duration now) {
   queue_ = queueFrames;
   filling_ = queueFrames;
   lastRequest_ = now;
+  longestGap_ = Duration{};
+  longestGapEnd_ = now;
+}
+
+PulseAudioRequestWatch::Duration PulseAudioRequestWatch::Waited(Duration now) const {
+  const Duration sinceLast = now - lastRequest_;
+  return now - longestGapEnd_ <= kLately ? std::max(sinceLast, longestGap_) : sinceLast;
 }
 
 std::optional<PulseAudioRequestWatch::Duration> PulseAudioRequestWatch::Request(std::size_t bytes,
                                                                                 Duration now) {
-  const Duration waited = now - lastRequest_;
+  const Duration gap = now - lastRequest_;
+  if (gap >= longestGap_ || now - longestGapEnd_ > kLately) {
+    longestGap_ = gap;
+    longestGapEnd_ = now;
+  }
   lastRequest_ = now;
   const std::size_t frames = bytes / kPulseAudioFrameBytes;
   if (filling_ > 0) {
@@ -53,7 +65,7 @@ std::optional<PulseAudioRequestWatch::Duration> PulseAudioRequestWatch::Request(
     return std::nullopt;
   }
   if (std::uint64_t{frames} * 2 < queue_) return std::nullopt;
-  return waited;
+  return Waited(now);
 }
 
 std::string PulseAudioLatencyChangeText(std::uint32_t fromFrames, std::uint32_t toFrames) {

@@ -61,25 +61,33 @@ pa_buffer_attr PulseAudioBufferAttributes(const PulseAudioQueue& queue);
 // means that the queue was half empty before the program could answer,
 // because its turn or the server's came late, and the next late turn may
 // empty it. Requests while the queue fills up, at its start or after it
-// changed or stalled, do not count. How long the stream waited is the time
-// since the server's request before: a late turn of the program delays
-// the requests it answers, a stopped server sends none.
+// changed or stalled, do not count. How long the stream waited is the
+// longest time between two requests lately, or since the last one: a late
+// turn of the program delays the requests it answers, a stopped server
+// sends none. Lately, as a server that runs again may first ask for a
+// little and only then report that the stream ran dry, a moment later.
 class PulseAudioRequestWatch {
  public:
   using Duration = BufferingCourse::Duration;
+  // How long a gap between requests counts for a sign after it.
+  static constexpr Duration kLately = std::chrono::milliseconds(100);
 
   // The queue starts filling up to a new length at `now`.
   void Restart(std::uint32_t queueFrames, Duration now);
   // A request for `bytes` of sound, as the server gives it, at `now`: how
   // long the stream waited, when the request shows a near miss.
   std::optional<Duration> Request(std::size_t bytes, Duration now);
-  // The stream ran dry at `now`: how long since the last request.
-  Duration Underflow(Duration now) const { return now - lastRequest_; }
+  // The stream ran dry at `now`: how long it waited.
+  Duration Underflow(Duration now) const { return Waited(now); }
 
  private:
+  Duration Waited(Duration now) const;
+
   std::uint32_t queue_ = 0;
   std::uint32_t filling_ = 0;
   Duration lastRequest_{};
+  Duration longestGap_{};  // lately, ending at longestGapEnd_
+  Duration longestGapEnd_{};
 };
 
 // What the error stream is told when the output took more buffering, or

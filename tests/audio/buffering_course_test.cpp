@@ -22,7 +22,8 @@ constexpr std::array<std::uint32_t, 3> kSteps = {100, 200, 400};
 // 400 frames play for 9.07 ms: a wait that long or longer is a stall.
 constexpr auto kStall = 10ms;
 constexpr auto kLate = 5ms;
-const BufferingCourse::Figures kFigures{.episode = 250ms, .calm = 30s, .longestCalm = 120s};
+const BufferingCourse::Figures kFigures{
+    .episode = 250ms, .afterStall = 1s, .calm = 30s, .longestCalm = 120s};
 
 Decision Grow(std::uint32_t from, std::uint32_t to) {
   return {.kind = Kind::Grow, .fromFrames = from, .toFrames = to};
@@ -56,17 +57,19 @@ TEST(BufferingCourseTest, AWaitLongerThanTheLargestStepIsAStallThatChangesNothin
   EXPECT_EQ(course.Late(1s, 300ms),
             (Decision{.kind = Kind::Stall, .fromFrames = 100, .toFrames = 100, .stalled = 300ms}));
   EXPECT_EQ(course.Late(1s, course.stallAfter()).kind, Kind::None) << "the same stall";
-  // The server catching up: short waits, each soon after the one before,
-  // for longer than an episode in all.
-  for (auto at = 1s + 200ms; at < 2s; at += 200ms) {
+  // The server catching up: short waits, each less than a second after the
+  // one before, for longer than that in all.
+  for (BufferingCourse::Duration at = 1s + 900ms; at < 4s; at += 900ms) {
     EXPECT_EQ(course.Late(at, kLate), Decision{}) << (at - 1s).count();
   }
   EXPECT_EQ(course.frames(), 100u);
   EXPECT_FALSE(course.grown());
-  // A quiet episode later, lateness is lateness again; a wait just short of
-  // the largest step is lateness, one as long is a stall.
-  EXPECT_EQ(course.Late(2s + 50ms, course.stallAfter() - 1ns), Grow(100, 200));
-  EXPECT_EQ(course.Late(5s, course.stallAfter()).kind, Kind::Stall);
+  // A sign just short of a second after the last still belongs to the
+  // stall; a second after that, lateness is lateness again: a wait just
+  // short of the largest step is lateness, one as long a stall.
+  EXPECT_EQ(course.Late(4s + 699ms, kLate), Decision{});
+  EXPECT_EQ(course.Late(5s + 699ms, course.stallAfter() - 1ns), Grow(100, 200));
+  EXPECT_EQ(course.Late(8s, course.stallAfter()).kind, Kind::Stall);
   EXPECT_EQ(course.frames(), 200u);
 }
 
@@ -90,7 +93,7 @@ TEST(BufferingCourseTest, AStallIsNoLatenessForTheCalmStretch) {
   BufferingCourse course(kSteps, std::nullopt, kFigures);
   EXPECT_EQ(course.Late(0s, kLate), Grow(100, 200));
   EXPECT_EQ(course.Late(20s, 1s).kind, Kind::Stall);
-  EXPECT_EQ(course.Late(20s + 100ms, kLate), Decision{});  // its catching up
+  EXPECT_EQ(course.Late(20s + 900ms, kLate), Decision{});  // its catching up
   EXPECT_EQ(course.Look(30s), Shrink(200, 100));
 }
 
@@ -139,7 +142,8 @@ TEST(BufferingCourseTest, DurationsAndTheirWords) {
   EXPECT_EQ(StallDurationText(2500ms), "2.5 s");
   EXPECT_EQ(StallDurationText(70ms), "70 ms");
   EXPECT_EQ(StallText(300ms, "17.4 ms"),
-            "the sound output stalled for 0.3 s (the sound server or the machine stopped, longer "
+            "the sound output stalled for at least 0.3 s (the sound server or the machine stopped, "
+            "longer "
             "than any buffering covers), so it keeps 17.4 ms buffered as before");
 }
 

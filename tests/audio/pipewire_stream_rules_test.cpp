@@ -334,17 +334,21 @@ TEST(PipeWireStreamRules, ACycleLateByMoreThanTheLargestPeriodIsAStallThatKeepsT
   EXPECT_EQ(period.frames(), 256);
   EXPECT_FALSE(period.forced());
   EXPECT_EQ(period.TakeChange(),
-            "the sound output stalled for 0.3 s (the sound server or the machine stopped, longer "
+            "the sound output stalled for at least 0.3 s (the sound server or the machine stopped, "
+            "longer "
             "than any buffering covers), so it keeps 256 frames (5.8 ms) buffered as before");
   EXPECT_EQ(period.TakeChange(), "");
 
   // Just short of the largest period (46.4 ms), lateness; as long, a stall.
   period.NoteLateCycle(256, 46'000'000);
-  EXPECT_EQ(period.Check(2s), 512);
+  EXPECT_EQ(period.Check(2s), std::nullopt) << "still catching up, less than a second after";
+  period.NoteLateCycle(256, 46'000'000);
+  EXPECT_EQ(period.Check(3s), 512);
   period.NoteLateCycle(256, 46'500'000);
-  EXPECT_EQ(period.Check(3s), std::nullopt);
+  EXPECT_EQ(period.Check(4s), std::nullopt);
   EXPECT_EQ(period.TakeChange(),
-            "the sound output stalled for 46 ms (the sound server or the machine stopped, longer "
+            "the sound output stalled for at least 46 ms (the sound server or the machine stopped, "
+            "longer "
             "than any buffering covers), so it keeps 512 frames (11.6 ms) buffered as before; "
             "then the sound output was late for a period; it now buffers 512 frames (11.6 ms)");
 }

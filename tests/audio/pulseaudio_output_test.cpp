@@ -105,14 +105,14 @@ TEST(PulseAudioBufferingTest, TheQueueIsAskedInBytesAndTheRestLeftToTheServer) {
   EXPECT_EQ(attributes.fragsize, std::numeric_limits<std::uint32_t>::max());
 }
 
-// The server asks for what is missing from its queue, in bytes; a request
-// for half of it or more came late, and says how long since the request
-// before. Filling up does not count.
 // A request's size as the server gives it: 16-bit stereo frames in bytes.
 constexpr std::size_t Bytes(std::size_t frames) {
   return frames * 4;
 }
 
+// The server asks for what is missing from its queue, in bytes; a request
+// for half of it or more came late, and says how long since the request
+// before. Filling up does not count.
 TEST(PulseAudioRequestWatchTest, ARequestForHalfTheQueueIsANearMissOnceTheQueueIsFull) {
   PulseAudioRequestWatch watch;
   watch.Restart(512, 0ms);
@@ -141,6 +141,24 @@ TEST(PulseAudioRequestWatchTest, ARequestForHalfTheQueueIsANearMissOnceTheQueueI
   EXPECT_EQ(watch.Request(Bytes(448), 440ms), BufferingCourse::Duration(10ms));
 }
 
+// A server that runs again after a stop may ask for a little first and
+// report the underflow a moment later: the stop is still the wait.
+TEST(PulseAudioRequestWatchTest, TheLongestGapBetweenRequestsLatelyIsTheWait) {
+  PulseAudioRequestWatch watch;
+  watch.Restart(672, 0ms);
+  EXPECT_EQ(watch.Request(Bytes(672), 1ms), std::nullopt) << "filling up";
+  EXPECT_EQ(watch.Request(Bytes(96), 3ms), std::nullopt);
+  // Stopped for 2 s.
+  EXPECT_EQ(watch.Request(Bytes(96), 2003ms), std::nullopt);
+  EXPECT_EQ(watch.Underflow(2004ms), 2s);
+  EXPECT_EQ(watch.Request(Bytes(96), 2010ms), std::nullopt);
+  EXPECT_EQ(watch.Request(Bytes(672), 2012ms), BufferingCourse::Duration(2s));
+  EXPECT_EQ(watch.Underflow(2103ms), 2s) << "100 ms after the gap ended";
+  EXPECT_EQ(watch.Underflow(2104ms), 92ms) << "long after it: since the last request";
+  // A gap after that is a gap of its own.
+  EXPECT_EQ(watch.Request(Bytes(400), 2142ms), BufferingCourse::Duration(130ms));
+}
+
 TEST(PulseAudioBufferingTest, AChangeOrAStallIsToldWithItsFigures) {
   EXPECT_EQ(PulseAudioLatencyChangeText(1024, 2048),
             "the machine was late to feed the sound server, so the sound output now keeps "
@@ -150,7 +168,8 @@ TEST(PulseAudioBufferingTest, AChangeOrAStallIsToldWithItsFigures) {
             "17.4 ms (768 frames) queued again instead of 34.8 ms; a key is heard that much "
             "sooner");
   EXPECT_EQ(PulseAudioStallText(300ms, 768),
-            "the sound output stalled for 0.3 s (the sound server or the machine stopped, longer "
+            "the sound output stalled for at least 0.3 s (the sound server or the machine stopped, "
+            "longer "
             "than any buffering covers), so it keeps 17.4 ms buffered as before");
 }
 
