@@ -8,7 +8,7 @@
 
 namespace vorix {
 
-Status VoiceMixer::StartTogether(std::span<const Start> voices, Clock::time_point now) {
+Status VoiceMixer::StartTogether(std::span<const Start> voices) {
   const std::scoped_lock lock(mutex_);
   ReleaseTaken();
   Voices wanted = wanted_;
@@ -27,8 +27,7 @@ Status VoiceMixer::StartTogether(std::span<const Start> voices, Clock::time_poin
       ++count;
     }
     if (same->samples != nullptr) released.push_back(std::move(same->samples));
-    *same = Sounding{
-        .voice = start.voice, .start = nextStart_++, .startedAt = now, .samples = start.samples};
+    *same = Sounding{.voice = start.voice, .start = nextStart_++, .samples = start.samples};
   }
   released_.insert(released_.end(), std::make_move_iterator(released.begin()),
                    std::make_move_iterator(released.end()));
@@ -85,20 +84,8 @@ void VoiceMixer::TakeChanges() {
   changed_ = false;
 }
 
-// An ended voice stays ended: it is not let go of here, as the program may
-// start it again.
-void VoiceMixer::DropLongWaiting(Clock::time_point now) {
-  for (std::size_t i = 0; i < mixingCount_; ++i) {
-    Sounding& voice = mixing_[i];
-    if (voice.samples != nullptr && voice.position == 0 && now - voice.startedAt >= kLongestWait) {
-      voice.position = voice.samples->size();
-    }
-  }
-}
-
-void VoiceMixer::Mix(std::span<std::int16_t> stereo, Clock::time_point now) {
+void VoiceMixer::Mix(std::span<std::int16_t> stereo) {
   TakeChanges();
-  DropLongWaiting(now);
   const std::size_t frames = stereo.size() / 2;
   for (std::size_t frame = 0; frame < frames; ++frame) {
     std::int32_t sum = 0;

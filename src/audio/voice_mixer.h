@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,40 +30,28 @@ class VoiceMixer {
   // Voices that sound at once; more are refused.
   static constexpr std::size_t kCapacity = 8;
 
-  using Clock = std::chrono::steady_clock;
-  // A voice that has not begun to sound this long after it was started is
-  // dropped: its stream stalled (the server stopped) meanwhile, and heard
-  // once the server runs again it would come out of its time. The sound
-  // device itself plays a note asked less than that before the output
-  // answered again (kLateNoteLimit). A voice that had begun plays on.
-  static constexpr std::chrono::milliseconds kLongestWait{1000};
-
   // Starts the voices from their first sample, restarting any that sounds.
   // Refused, changing nothing, when more than kCapacity would sound.
-  // `now` is when they were started (for kLongestWait).
-  Status StartTogether(std::span<const Start> voices, Clock::time_point now = Clock::now());
+  Status StartTogether(std::span<const Start> voices);
   // Silences the voice; nothing happens when it does not sound.
   void Stop(std::uint64_t voice);
 
   // On the mixing thread: the next frames, 16-bit stereo interleaved (left,
   // right), each the saturated sum of the sounding voices' next samples on
   // both channels; silence where none sounds. A voice ends after its last
-  // sample. `now` is when the frames are mixed (for kLongestWait), read
-  // through the vDSO, without entering the kernel.
-  void Mix(std::span<std::int16_t> stereo, Clock::time_point now = Clock::now());
+  // sample.
+  void Mix(std::span<std::int16_t> stereo);
 
  private:
   struct Sounding {
     std::uint64_t voice = 0;
     std::uint64_t start = 0;  // which start of the voice this is
-    Clock::time_point startedAt;
     Samples samples;
     std::size_t position = 0;  // next sample; mixing side only
   };
   using Voices = std::array<Sounding, kCapacity>;
 
   void TakeChanges();
-  void DropLongWaiting(Clock::time_point now);
   void ReleaseTaken();
 
   std::mutex mutex_;  // guards everything up to mixing_

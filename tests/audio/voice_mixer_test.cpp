@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -36,35 +35,6 @@ std::vector<std::int16_t> MixFrames(VoiceMixer& mixer, std::size_t frames) {
 }
 
 using Frames = std::vector<std::int16_t>;
-
-// A stream that stalled: the voices started while it waited and not begun
-// within the longest wait are dropped; one that had begun plays on, and
-// one started again afresh plays.
-TEST(VoiceMixerTest, AVoiceNotBegunWithinTheLongestWaitIsDropped) {
-  using namespace std::chrono_literals;
-  const VoiceMixer::Clock::time_point start{};
-  VoiceMixer mixer;
-  const VoiceMixer::Start sounding{.voice = 1, .samples = Samples({1, 2, 3, 4})};
-  ASSERT_TRUE(mixer.StartTogether({&sounding, 1}, start));
-  std::vector<std::int16_t> stereo(2 * 2);
-  mixer.Mix(stereo, start);
-  EXPECT_EQ(stereo, (Frames{1, 1, 2, 2}));
-
-  const VoiceMixer::Start waiting[] = {{.voice = 2, .samples = Samples({10, 20})},
-                                       {.voice = 3, .samples = Samples({100, 200})}};
-  ASSERT_TRUE(mixer.StartTogether({&waiting[0], 1}, start + 1s));
-  ASSERT_TRUE(mixer.StartTogether({&waiting[1], 1}, start + 1s + 1ms));
-  // The server stopped; it runs again 2 s after the first voice began.
-  stereo.assign(2 * 3, 99);
-  mixer.Mix(stereo, start + 1s + VoiceMixer::kLongestWait);
-  EXPECT_EQ(stereo, (Frames{103, 103, 204, 204, 0, 0}))
-      << "the first plays on, the second waited too long, the third 999 ms";
-
-  ASSERT_TRUE(mixer.StartTogether({&waiting[0], 1}, start + 3s));
-  stereo.assign(2 * 2, 99);
-  mixer.Mix(stereo, start + 3s + 999ms);
-  EXPECT_EQ(stereo, (Frames{10, 10, 20, 20}));
-}
 
 TEST(VoiceMixerTest, SilenceWhenNothingSounds) {
   VoiceMixer mixer;
