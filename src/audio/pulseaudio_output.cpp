@@ -59,14 +59,14 @@ void RaiseStreamThread() {
 // The buffering of one run of the program, kept across the streams it opens,
 // so that a stream opened again starts where the last one ended.
 struct RunBuffering {
-  RunBuffering(const OutputLatency& latency, PulseAudioClock runClock)
-      : clock(std::move(runClock)), course(PulseAudioCourse(latency)) {}
-  const PulseAudioClock clock;
+  explicit RunBuffering(const OutputLatency& latency) : course(PulseAudioCourse(latency)) {}
   std::mutex mutex;
   BufferingCourse course;
 };
 
-Duration RealTimeClock() {
+// The loop's monotonic clock, read through the vDSO, without entering the
+// kernel.
+Duration Now() {
   return std::chrono::microseconds(pa_rtclock_now());
 }
 
@@ -173,7 +173,7 @@ class PaStream final : public MixingStream {
     late_ = api->defer_new(api, &PaStream::OnLate, this);
     if (late_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
     api->defer_enable(late_, 0);
-    watch_.Restart(queue.queueFrames, buffering_->clock());
+    watch_.Restart(queue.queueFrames, Now());
     pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
     if (adapts) {
       look_ =
@@ -254,7 +254,7 @@ class PaStream final : public MixingStream {
   // server for more buffering allocates.
   static void OnWrite(pa_stream* stream, std::size_t wanted, void* data) {
     auto* self = static_cast<PaStream*>(data);
-    const Duration now = self->buffering_->clock();
+    const Duration now = Now();
     if (const std::optional<Duration> waited = self->watch_.Request(wanted, now)) {
       self->SignLate(now, *waited);
     }
@@ -279,7 +279,7 @@ class PaStream final : public MixingStream {
   // notes, so this is usually heard by nobody.
   static void OnUnderflow(pa_stream*, void* data) {
     auto* self = static_cast<PaStream*>(data);
-    const Duration now = self->buffering_->clock();
+    const Duration now = Now();
     self->SignLate(now, self->watch_.Underflow(now));
   }
 
@@ -311,7 +311,7 @@ class PaStream final : public MixingStream {
     BufferingCourse::Decision decision;
     {
       const std::lock_guard lock(self->buffering_->mutex);
-      decision = self->buffering_->course.Look(self->buffering_->clock());
+      decision = self->buffering_->course.Look(Now());
     }
     self->Follow(decision);
     pa_context_rttime_restart(self->context_, event, pa_rtclock_now() + kLookEvery);
@@ -322,7 +322,7 @@ class PaStream final : public MixingStream {
   void Follow(const BufferingCourse::Decision& decision) {
     if (decision.kind == Kind::None) return;
     const PulseAudioQueue queue = PulseAudioQueueFor(decision.toFrames);
-    watch_.Restart(queue.queueFrames, buffering_->clock());
+    watch_.Restart(queue.queueFrames, Now());
     if (decision.kind == Kind::Stall) {
       stall_.Note(decision.stalled, decision.toFrames);
       return;
@@ -357,14 +357,10 @@ class PaStream final : public MixingStream {
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency) {
-  return MakePulseAudioOutput(latency, &RealTimeClock);
-}
-
-std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency,
-                                                  PulseAudioClock clock) {
   return MakeMixingOutput(
-      [buffering = std::make_shared<RunBuffering>(latency, std::move(clock))](
-          std::shared_ptr<MixingStream>& stream) { return PaStream::Open(buffering, stream); });
+      [buffering = std::make_shared<RunBuffering>(latency)](std::shared_ptr<MixingStream>& stream) {
+        return PaStream::Open(buffering, stream);
+      });
 }
 
 }  // namespace vorix

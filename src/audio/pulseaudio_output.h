@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 #include "audio/output_latency.h"
@@ -21,12 +19,5 @@ namespace vorix {
 // bound, or the server has no output. An opened device reports through
 // Connection when the server went away or dropped the stream.
 std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency);
-
-// The clock the stream's buffering is judged by: monotonic, read on the
-// stream's own thread, so it must neither wait nor allocate. A test gives
-// one of its own to make the server seem to have stopped.
-using PulseAudioClock = std::function<std::chrono::nanoseconds()>;
-std::unique_ptr<AudioOutput> MakePulseAudioOutput(const OutputLatency& latency,
-                                                  PulseAudioClock clock);
 
 }  // namespace vorix

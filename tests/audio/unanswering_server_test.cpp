@@ -81,9 +81,7 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   device->LimitWaits(kWindowWaits);
   // No note asked while the server is stopped is played late once it runs
   // again (which notes are is late_output_test's), so that the sink then
-  // hears the note after alone: nor are the voices that waited in the
-  // stopped stream's mixer, as the server comes back more than a second
-  // after they were started.
+  // hears the note after alone.
   device->LimitLateNotes(std::chrono::milliseconds(0));
   server_.Pause();
   // A call that waited on the stopped server for good would hang here, until
