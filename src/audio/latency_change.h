@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -10,8 +11,9 @@ namespace vorix {
 // The stream notes each change as it makes it, on a thread of the sound
 // server's connection; the program takes it once, on its own thread.
 // Changes noted before it is taken are one change, from the figure the first
-// started from to the last one's, as that is what the player hears changed.
-// Neither side waits for the other.
+// started from to the last one's, as that is what the player hears changed;
+// changes that end where they started are none. Neither side waits for the
+// other.
 class PendingLatencyChange {
  public:
   struct Change {
@@ -30,6 +32,26 @@ class PendingLatencyChange {
   // at in the lower; zero when there is none.
   std::atomic<std::uint64_t> packed_{0};
   static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+};
+
+// A stall of the stream (the server or the machine stopped) that the
+// program has not been told yet, noted and taken as a PendingLatencyChange
+// is. Stalls noted before it is taken are told as the longest of them.
+class PendingStall {
+ public:
+  struct Stall {
+    std::chrono::milliseconds length{};
+    std::uint32_t frames = 0;  // the buffering kept
+    bool operator==(const Stall&) const = default;
+  };
+
+  void Note(std::chrono::nanoseconds length, std::uint32_t frames);
+  std::optional<Stall> Take();
+
+ private:
+  // The milliseconds (at least 1) in the upper half, the frames in the
+  // lower; zero when there is none.
+  std::atomic<std::uint64_t> packed_{0};
 };
 
 }  // namespace vorix

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -27,9 +28,16 @@ constexpr int kFrameBytes = kChannels * static_cast<int>(sizeof(std::int16_t));
 // all does so within milliseconds.
 constexpr std::int64_t kOpenWaitNanoseconds = 2'000'000'000;
 // How often the connection's thread looks whether the real-time thread
-// missed a cycle: soon enough that the next note usually meets the longer
-// period, as the stream runs through the silence between notes.
-constexpr long kGrowthCheckNanoseconds = 100'000'000;
+// missed a cycle, or the stream has been calm long enough for a shorter
+// period: soon enough that the next note usually meets the longer period,
+// as the stream runs through the silence between notes.
+constexpr long kBufferingCheckNanoseconds = 100'000'000;
+
+BufferingCourse::Duration MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::string NodeLatency(int frames) {
   return std::to_string(frames) + "/" + std::to_string(SampleRate);
@@ -63,8 +71,8 @@ class PwStream final : public MixingStream {
   PwStream& operator=(const PwStream&) = delete;
   ~PwStream() override {
     if (loop_ != nullptr) pw_thread_loop_stop(loop_);
-    if (growthTimer_ != nullptr) {
-      pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), growthTimer_);
+    if (checkTimer_ != nullptr) {
+      pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), checkTimer_);
     }
     if (stream_ != nullptr) pw_stream_destroy(stream_);
     if (core_ != nullptr) pw_core_disconnect(core_);
@@ -155,28 +163,29 @@ class PwStream final : public MixingStream {
         result < 0) {
       return Failed("the stream does not connect", result);
     }
-    if (period_->adapts() && period_->frames() < kPipeWireLargestPeriodFrames) {
-      if (Status status = StartGrowthTimer(); !status) return status;
-    }
+    if (Status status = StartBufferingCheck(); !status) return status;
 
     // Wait until the stream plays, so that a note right after the open
     // starts at once; a stream the server took but has not linked to its
     // sink yet is still a device, and plays once it is linked.
     timespec deadline{};
     pw_thread_loop_get_time(loop_, &deadline, kOpenWaitNanoseconds);
+    bool timeUp = false;
     while (true) {
       const char* error = nullptr;
       const pw_stream_state state = pw_stream_get_state(stream_, &error);
-      if (state == PW_STREAM_STATE_STREAMING) break;
-      if (state == PW_STREAM_STATE_ERROR || loss_.lost()) {
-        return OpenFailure(error != nullptr ? std::string(error) : loss_.reason());
+      switch (StreamOpenStepFor(state, loss_.lost(), timeUp)) {
+        case StreamOpenStep::Open:
+          return Status::Ok();
+        case StreamOpenStep::Failed:
+          return OpenFailure(error != nullptr ? std::string(error) : loss_.reason());
+        case StreamOpenStep::Untaken:
+          return OpenFailure("the server did not take the stream");
+        case StreamOpenStep::Wait:
+          break;
       }
-      if (pw_thread_loop_timed_wait_full(loop_, &deadline) != 0) {
-        if (state == PW_STREAM_STATE_PAUSED) break;
-        return OpenFailure("the server did not take the stream");
-      }
+      timeUp = pw_thread_loop_timed_wait_full(loop_, &deadline) != 0;
     }
-    return Status::Ok();
   }
 
   // PipeWire may run for screens and cameras only, beside a PulseAudio
@@ -222,9 +231,7 @@ class PwStream final : public MixingStream {
   static void OnGlobal(void* data, std::uint32_t, std::uint32_t, const char* type, std::uint32_t,
                        const spa_dict* properties) {
     auto* self = static_cast<PwStream*>(data);
-    if (properties == nullptr || std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
-    const char* mediaClass = spa_dict_lookup(properties, PW_KEY_MEDIA_CLASS);
-    if (mediaClass != nullptr && IsAudioOutputClass(mediaClass)) self->sawAudioSink_ = true;
+    if (IsAudioOutputNode(type, properties)) self->sawAudioSink_ = true;
   }
 
   static void OnCoreDone(void* data, std::uint32_t id, int seq) {
@@ -265,45 +272,39 @@ class PwStream final : public MixingStream {
   }
 
   // On the connection's thread, with its lock held: a late or missed cycle
-  // seen by the real-time thread makes the period longer. The server takes
-  // the graph's period from its clients' wishes, the shortest one wins, and
-  // a period this stream misses is lost whoever asked for it; so a grown
-  // period is also forced on the graph while the stream plays.
-  Status StartGrowthTimer() {
+  // seen by the real-time thread makes the period longer, a calm stretch
+  // shorter again. The server takes the graph's period from its clients'
+  // wishes, the shortest one wins, and a period this stream misses is lost
+  // whoever asked for it; so a grown period is also forced on the graph
+  // while the stream plays. A named period is checked too, for its stalls.
+  Status StartBufferingCheck() {
     pw_loop* loop = pw_thread_loop_get_loop(loop_);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
-    growthTimer_ = pw_loop_add_timer(loop, &PwStream::OnGrowthCheck, this);
-    if (growthTimer_ == nullptr) return Failed("its timer cannot be made", errno);
-    timespec every{.tv_sec = 0, .tv_nsec = kGrowthCheckNanoseconds};
-    pw_loop_update_timer(loop, growthTimer_, &every, &every, false);
+    checkTimer_ = pw_loop_add_timer(loop, &PwStream::OnBufferingCheck, this);
+    if (checkTimer_ == nullptr) return Failed("its timer cannot be made", errno);
+    timespec every{.tv_sec = 0, .tv_nsec = kBufferingCheckNanoseconds};
+    pw_loop_update_timer(loop, checkTimer_, &every, &every, false);
 #pragma GCC diagnostic pop
     return Status::Ok();
   }
 
   // The run's period, asked for whenever this stream has not asked for it
-  // yet, whichever stream's check took it (AskedPeriod says why).
-  static void OnGrowthCheck(void* data, std::uint64_t) {
+  // yet, whichever stream's check took it (AskedPeriod says why). A period
+  // back at the start is no longer forced ("0").
+  static void OnBufferingCheck(void* data, std::uint64_t) {
     auto* self = static_cast<PwStream*>(data);
-    const std::optional<int> asking = self->asked_.Check(*self->period_);
+    const std::optional<int> asking = self->asked_.Check(*self->period_, MonotonicNow());
     if (!asking) return;
     const int frames = *asking;
     const std::string latency = NodeLatency(frames);
-    const std::string quantum = std::to_string(frames);
+    const std::string quantum = self->period_->forced() ? std::to_string(frames) : "0";
     const spa_dict_item items[] = {
         {PW_KEY_NODE_LATENCY, latency.c_str()},
         {PW_KEY_NODE_FORCE_QUANTUM, quantum.c_str()},
     };
     const spa_dict properties = SPA_DICT_INIT_ARRAY(items);
     pw_stream_update_properties(self->stream_, &properties);
-    if (frames >= kPipeWireLargestPeriodFrames) {
-      // Nothing more to grow to: the timer rests.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-      pw_loop_update_timer(pw_thread_loop_get_loop(self->loop_), self->growthTimer_, nullptr,
-                           nullptr, false);
-#pragma GCC diagnostic pop
-    }
   }
 
   static void OnProcess(void* data) {
@@ -315,10 +316,13 @@ class PwStream final : public MixingStream {
       clock_gettime(CLOCK_MONOTONIC, &now);
       const auto nowNanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000 +
                                   static_cast<std::uint64_t>(now.tv_nsec);
+      const std::uint32_t rate = clock.rate.denom / std::max(clock.rate.num, 1u);
       const bool missed = self->cycles_.Missed(clock.id, clock.position, clock.duration);
-      if (missed || CycleWatch::Late(clock.nsec, nowNanoseconds, clock.duration,
-                                     clock.rate.denom / std::max(clock.rate.num, 1u))) {
-        self->period_->NoteLateCycle(clock.duration);
+      const bool late = CycleWatch::Late(clock.nsec, nowNanoseconds, clock.duration, rate);
+      if (missed || late) {
+        self->period_->NoteLateCycle(clock.duration,
+                                     CycleWaitNanoseconds(late, clock.nsec, nowNanoseconds,
+                                                          self->cycles_.missedFrames(), rate));
       }
     }
     pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream_);
@@ -350,7 +354,7 @@ class PwStream final : public MixingStream {
   int listedSeq_ = -1;  // of the sync after the objects are listed
   bool listed_ = false;
   bool sawAudioSink_ = false;
-  spa_source* growthTimer_ = nullptr;
+  spa_source* checkTimer_ = nullptr;
   AskedPeriod asked_;  // of this stream, on the connection's thread
   std::atomic<spa_io_position*> position_{nullptr};
   CycleWatch cycles_;                       // the real-time thread's own

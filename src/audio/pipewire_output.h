@@ -16,11 +16,13 @@ namespace vorix {
 // PulseAudio service buffers three of its larger requests and cannot be as
 // quick.
 //
-// The stream asks for periods of kPipeWirePeriodFrames; the first time the
-// machine runs it late in a cycle of the graph (after half the cycle) or too
-// late for one, it takes the next larger period, up to
-// kPipeWireLargestPeriodFrames, never shrinking back in the run, and its
-// device tells so through TakeLatencyChange. A grown period, and a latency
+// The stream asks for periods of kPipeWirePeriodFrames; when the machine
+// runs it late in a cycle of the graph (after half the cycle) or too late
+// for one, it takes the next larger period, up to
+// kPipeWireLargestPeriodFrames, and after a calm stretch a step back; a
+// server that stopped for longer than the largest period is a stall, which
+// changes nothing (BufferingCourse). Its device tells each through
+// TakeLatencyChange. A grown period, and a latency
 // the player names, which is kept as named, are forced on the graph while
 // the stream plays (pipewire_stream_rules.h).
 //

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <pulse/def.h>
+
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "audio/buffering_course.h"
 #include "audio/output_latency.h"
 
 namespace vorix {
 
 // How much sound the PulseAudio output keeps queued ahead of the speakers
 // (the stream's target latency, in frames at 44,100 a second), and how that
-// changes over a run. It starts at the first of the steps; each time the
-// server reports that the stream ran dry, or nearly did (NearMissWatch), it
-// takes the next step, and so on up to the last, never going back in the
-// same run. A latency the player names is kept as named, whatever happens.
+// changes over a run: a BufferingCourse over these steps. It starts at the
+// first; a late request or an underflow while the server runs takes the
+// next, a stretch of calm goes one back; a server that asked for nothing
+// for longer than the last step is a stall, and changes nothing. A latency
+// the player names is kept as named, whatever happens.
 //
 // The first step is 768 frames (17.4 ms). Asked as early requests of an
 // eighth (PulseAudioQueueFor), it leaves 13.1 ms queued when the server
@@ -23,23 +29,12 @@ namespace vorix {
 // stream starting at 512 frames (5.8 ms left) lost frames of its first note
 // in 5 of 8 runs of tools/check-sound-under-load with every core of a
 // 15-core machine busy, before the first late turn could make it grow.
-class PulseAudioBuffering {
- public:
-  static constexpr std::array<std::uint32_t, 3> kSteps = {768, 1536, 3072};
+inline constexpr std::array<std::uint32_t, 3> kPulseAudioSteps = {768, 1536, 3072};
 
-  explicit PulseAudioBuffering(const OutputLatency& latency);
+BufferingCourse PulseAudioCourse(const OutputLatency& latency);
 
-  std::uint32_t targetFrames() const { return target_; }
-  bool adapts() const { return !named_; }
-  // The stream ran dry: the next larger target, or nothing where the
-  // buffering stays as it is (it was named, or is at the last step).
-  std::optional<std::uint32_t> AfterUnderflow();
-
- private:
-  bool named_ = false;
-  std::size_t step_ = 0;
-  std::uint32_t target_;
-};
+// The stream's samples: 16-bit stereo.
+inline constexpr std::uint32_t kPulseAudioFrameBytes = 2 * sizeof(std::int16_t);
 
 // How a target latency is asked of the server. The server asks for more
 // each time `requestFrames` have played, and keeps the sink itself that far
@@ -54,35 +49,51 @@ struct PulseAudioQueue {
 };
 PulseAudioQueue PulseAudioQueueFor(std::uint32_t targetFrames);
 
-// Whether the server's requests show that the stream nearly ran dry. The
-// server asks for what is missing from its queue, a request's worth at a
-// time; a request for half the queue or more means that the queue was half
-// empty before the program could answer, because its turn or the server's
-// came late, and the next late turn may empty it. Requests while the queue
-// fills up, at its start or after it grew, do not count.
-class NearMissWatch {
+// The buffer attributes the stream is opened (or changed) with for a queue:
+// its length and request size in bytes, and the server's own choice (-1)
+// for the rest: the longest queue it allows, starting to play once the
+// queue is full, and no recording.
+pa_buffer_attr PulseAudioBufferAttributes(const PulseAudioQueue& queue);
+
+// Watches the server's requests for signs that the stream nearly ran dry,
+// and how long it waited. The server asks for what is missing from its
+// queue, a request's worth at a time; a request for half the queue or more
+// means that the queue was half empty before the program could answer,
+// because its turn or the server's came late, and the next late turn may
+// empty it. Requests while the queue fills up, at its start or after it
+// changed or stalled, do not count. How long the stream waited is the
+// longest time between two requests lately, or since the last one: a late
+// turn of the program delays the requests it answers, a stopped server
+// sends none. Lately, as a server that runs again may first ask for a
+// little and only then report that the stream ran dry, a moment later.
+class PulseAudioRequestWatch {
  public:
-  // The queue starts filling up to a new length.
-  void Restart(std::uint32_t queueFrames) {
-    queue_ = queueFrames;
-    filling_ = queueFrames;
-  }
-  // A request for `frames`: true when it shows a near miss.
-  bool Request(std::uint32_t frames) {
-    if (filling_ > 0) {
-      filling_ -= frames < filling_ ? frames : filling_;
-      return false;
-    }
-    return std::uint64_t{frames} * 2 >= queue_;
-  }
+  using Duration = BufferingCourse::Duration;
+  // How long a gap between requests counts for a sign after it.
+  static constexpr Duration kLately = std::chrono::milliseconds(100);
+
+  // The queue starts filling up to a new length at `now`.
+  void Restart(std::uint32_t queueFrames, Duration now);
+  // A request for `bytes` of sound, as the server gives it, at `now`: how
+  // long the stream waited, when the request shows a near miss.
+  std::optional<Duration> Request(std::size_t bytes, Duration now);
+  // The stream ran dry at `now`: how long it waited.
+  Duration Underflow(Duration now) const { return Waited(now); }
 
  private:
+  Duration Waited(Duration now) const;
+
   std::uint32_t queue_ = 0;
   std::uint32_t filling_ = 0;
+  Duration lastRequest_{};
+  Duration longestGap_{};  // lately, ending at longestGapEnd_
+  Duration longestGapEnd_{};
 };
 
-// What the error stream is told when the output took more buffering, with
-// both figures in frames.
+// What the error stream is told when the output took more buffering, or
+// less again, with both figures in frames.
 std::string PulseAudioLatencyChangeText(std::uint32_t fromFrames, std::uint32_t toFrames);
+// ... and when it stalled, keeping `frames`.
+std::string PulseAudioStallText(BufferingCourse::Duration stalled, std::uint32_t frames);
 
 }  // namespace vorix

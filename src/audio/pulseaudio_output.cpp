@@ -24,29 +24,25 @@
 namespace vorix {
 namespace {
 
-constexpr int kChannels = 2;
-constexpr std::uint32_t kFrameBytes = kChannels * sizeof(std::int16_t);
+using Duration = BufferingCourse::Duration;
+using Kind = BufferingCourse::Decision::Kind;
+
+constexpr std::uint32_t kFrameBytes = kPulseAudioFrameBytes;
 // How long opening waits for the server, all steps together: one that
 // answers at all does so within milliseconds, and a stopped one must not
 // hold the program.
 constexpr pa_usec_t kOpenWait = 2 * PA_USEC_PER_SEC;
 constexpr const char* kNoAnswer = "no answer within 2 s";
+// How often the stream looks whether it has been calm long enough to take
+// less buffering: the calm stretch is half a minute or more, so a second
+// either way is nothing.
+constexpr pa_usec_t kLookEvery = PA_USEC_PER_SEC;
 
 // The stream asks for early requests: the server then keeps the sink only a
 // request ahead and asks for more as soon as a request's worth has played,
 // so that most of the target waits in the queue, where it covers a late
 // turn of the program (PulseAudioQueueFor).
 constexpr pa_stream_flags_t kStreamFlags = PA_STREAM_EARLY_REQUESTS;
-
-pa_buffer_attr Attributes(const PulseAudioQueue& queue) {
-  pa_buffer_attr attributes{};
-  attributes.maxlength = static_cast<std::uint32_t>(-1);
-  attributes.tlength = queue.queueFrames * kFrameBytes;
-  attributes.minreq = queue.requestFrames * kFrameBytes;
-  attributes.prebuf = static_cast<std::uint32_t>(-1);
-  attributes.fragsize = static_cast<std::uint32_t>(-1);
-  return attributes;
-}
 
 // The stream's thread runs the write callback, which mixes every period; on
 // a busy machine an ordinary thread comes too late and the server plays
@@ -63,10 +59,16 @@ void RaiseStreamThread() {
 // The buffering of one run of the program, kept across the streams it opens,
 // so that a stream opened again starts where the last one ended.
 struct RunBuffering {
-  explicit RunBuffering(const OutputLatency& latency) : buffering(latency) {}
+  explicit RunBuffering(const OutputLatency& latency) : course(PulseAudioCourse(latency)) {}
   std::mutex mutex;
-  PulseAudioBuffering buffering;
+  BufferingCourse course;
 };
+
+// The loop's monotonic clock, read through the vDSO, without entering the
+// kernel.
+Duration Now() {
+  return std::chrono::microseconds(pa_rtclock_now());
+}
 
 // One connection to the server with its playback stream. Every callback runs
 // on the connection's own thread; the write callback only mixes.
@@ -86,7 +88,8 @@ class PaStream final : public MixingStream {
     if (loop_ == nullptr) return;
     // With the thread stopped no callback runs any more.
     pa_threaded_mainloop_stop(loop_);
-    if (grow_ != nullptr) pa_threaded_mainloop_get_api(loop_)->defer_free(grow_);
+    if (late_ != nullptr) pa_threaded_mainloop_get_api(loop_)->defer_free(late_);
+    if (look_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(look_);
     if (stream_ != nullptr) {
       pa_stream_disconnect(stream_);
       pa_stream_unref(stream_);
@@ -101,9 +104,15 @@ class PaStream final : public MixingStream {
   Status Connection() const override { return loss_.Connection(); }
 
   std::string TakeLatencyChange() override {
-    const std::optional<PendingLatencyChange::Change> change = latencyChange_.Take();
-    if (!change) return {};
-    return PulseAudioLatencyChangeText(change->fromFrames, change->toFrames);
+    std::string text;
+    if (const std::optional<PendingStall::Stall> stall = stall_.Take()) {
+      text = PulseAudioStallText(stall->length, stall->frames);
+    }
+    if (const std::optional<PendingLatencyChange::Change> change = latencyChange_.Take()) {
+      if (!text.empty()) text += "; then ";
+      text += PulseAudioLatencyChangeText(change->fromFrames, change->toFrames);
+    }
+    return text;
   }
 
  private:
@@ -151,22 +160,28 @@ class PaStream final : public MixingStream {
     pa_stream_set_state_callback(stream_, &PaStream::OnStreamState, this);
     pa_stream_set_write_callback(stream_, &PaStream::OnWrite, this);
     std::uint32_t target = 0;
+    bool adapts = false;
     {
       const std::lock_guard lock(buffering_->mutex);
-      target = buffering_->buffering.targetFrames();
-      adapts_ = buffering_->buffering.adapts();
+      target = buffering_->course.frames();
+      adapts = buffering_->course.adapts();
     }
     const PulseAudioQueue queue = PulseAudioQueueFor(target);
-    if (adapts_) {
-      pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-      grow_ = api->defer_new(api, &PaStream::OnGrow, this);
-      if (grow_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
-      api->defer_enable(grow_, 0);
-      watch_.Restart(queue.queueFrames);
-      pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
+    // Late signs are judged once the callback that saw them is done; a
+    // named latency stays, but its stalls are told too.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    late_ = api->defer_new(api, &PaStream::OnLate, this);
+    if (late_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no event");
+    api->defer_enable(late_, 0);
+    watch_.Restart(queue.queueFrames, Now());
+    pa_stream_set_underflow_callback(stream_, &PaStream::OnUnderflow, this);
+    if (adapts) {
+      look_ =
+          pa_context_rttime_new(context_, pa_rtclock_now() + kLookEvery, &PaStream::OnLook, this);
+      if (look_ == nullptr) return PulseAudioOpenFailure(PA_ERR_INTERNAL, "no timer");
     }
 
-    const pa_buffer_attr attributes = Attributes(queue);
+    const pa_buffer_attr attributes = PulseAudioBufferAttributes(queue);
     // No sink named: the stream plays on the default sink and follows it.
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, kStreamFlags, nullptr, nullptr) <
         0) {
@@ -235,12 +250,13 @@ class PaStream final : public MixingStream {
 
   // The server asks for more sound: every byte it asks for is mixed into the
   // server's own memory and handed over. A request that shows the stream
-  // nearly ran dry has the buffering grow once this callback is done, since
-  // asking the server for it allocates.
+  // nearly ran dry is judged once this callback is done, since asking the
+  // server for more buffering allocates.
   static void OnWrite(pa_stream* stream, std::size_t wanted, void* data) {
     auto* self = static_cast<PaStream*>(data);
-    if (self->adapts_ && self->watch_.Request(static_cast<std::uint32_t>(wanted / kFrameBytes))) {
-      self->Grow();
+    const Duration now = Now();
+    if (const std::optional<Duration> waited = self->watch_.Request(wanted, now)) {
+      self->SignLate(now, *waited);
     }
     while (wanted >= kFrameBytes) {
       void* memory = nullptr;
@@ -258,37 +274,65 @@ class PaStream final : public MixingStream {
     }
   }
 
-  // The stream ran dry: the machine was late for the server at least once.
-  // The stream runs through the silence between notes, so this is usually
-  // heard by nobody; the next step keeps the next late moment from being
-  // heard.
-  static void OnUnderflow(pa_stream*, void* data) { static_cast<PaStream*>(data)->Grow(); }
+  // The stream ran dry: the machine was late for the server, or the server
+  // stopped, at least once. The stream runs through the silence between
+  // notes, so this is usually heard by nobody.
+  static void OnUnderflow(pa_stream*, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    const Duration now = Now();
+    self->SignLate(now, self->watch_.Underflow(now));
+  }
 
-  // On the loop's thread: the next step is taken once the callback running
-  // now is done. Enabling an event of the loop from its own thread neither
-  // allocates nor wakes anything.
-  void Grow() { pa_threaded_mainloop_get_api(loop_)->defer_enable(grow_, 1); }
+  // On the loop's thread: the sign is judged once the callback running now
+  // is done, with the longest wait of the signs until then. Enabling an
+  // event of the loop from its own thread neither allocates nor wakes
+  // anything.
+  void SignLate(Duration now, Duration waited) {
+    lateAt_ = now;
+    lateWaited_ = std::max(lateWaited_, waited);
+    pa_threaded_mainloop_get_api(loop_)->defer_enable(late_, 1);
+  }
 
-  static void OnGrow(pa_mainloop_api* api, pa_defer_event* event, void* data) {
+  static void OnLate(pa_mainloop_api* api, pa_defer_event* event, void* data) {
     api->defer_enable(event, 0);
     auto* self = static_cast<PaStream*>(data);
-    pa_stream* stream = self->stream_;
-    std::uint32_t from = 0;
-    std::optional<std::uint32_t> to;
+    BufferingCourse::Decision decision;
     {
       const std::lock_guard lock(self->buffering_->mutex);
-      from = self->buffering_->buffering.targetFrames();
-      to = self->buffering_->buffering.AfterUnderflow();
+      decision = self->buffering_->course.Late(self->lateAt_, self->lateWaited_);
     }
-    if (!to) return;
-    const PulseAudioQueue queue = PulseAudioQueueFor(*to);
-    self->watch_.Restart(queue.queueFrames);
-    const pa_buffer_attr attributes = Attributes(queue);
-    if (pa_operation* operation = pa_stream_set_buffer_attr(stream, &attributes, nullptr, nullptr);
+    self->lateWaited_ = Duration{};
+    self->Follow(decision);
+  }
+
+  // Every second: after a calm stretch the buffering takes a step back.
+  static void OnLook(pa_mainloop_api*, pa_time_event* event, const timeval*, void* data) {
+    auto* self = static_cast<PaStream*>(data);
+    BufferingCourse::Decision decision;
+    {
+      const std::lock_guard lock(self->buffering_->mutex);
+      decision = self->buffering_->course.Look(Now());
+    }
+    self->Follow(decision);
+    pa_context_rttime_restart(self->context_, event, pa_rtclock_now() + kLookEvery);
+  }
+
+  // Asks the server for the buffering decided, or notes the stall; the
+  // queue fills up afresh after either, and filling is no sign.
+  void Follow(const BufferingCourse::Decision& decision) {
+    if (decision.kind == Kind::None) return;
+    const PulseAudioQueue queue = PulseAudioQueueFor(decision.toFrames);
+    watch_.Restart(queue.queueFrames, Now());
+    if (decision.kind == Kind::Stall) {
+      stall_.Note(decision.stalled, decision.toFrames);
+      return;
+    }
+    const pa_buffer_attr attributes = PulseAudioBufferAttributes(queue);
+    if (pa_operation* operation = pa_stream_set_buffer_attr(stream_, &attributes, nullptr, nullptr);
         operation != nullptr) {
       pa_operation_unref(operation);
     }
-    self->latencyChange_.Note(from, *to);
+    latencyChange_.Note(decision.fromFrames, decision.toFrames);
   }
 
   pa_threaded_mainloop* loop_ = nullptr;
@@ -296,15 +340,18 @@ class PaStream final : public MixingStream {
   pa_stream* stream_ = nullptr;
   bool timedOut_ = false;  // with the loop's lock
   bool raised_ = false;    // on the loop's thread
-  // Whether the buffering grows when the machine is late; then the event
-  // that has it grow, and the watch on the server's requests, both of the
-  // loop's thread.
-  bool adapts_ = false;
-  pa_defer_event* grow_ = nullptr;
-  NearMissWatch watch_;
+  // The event that judges late signs, with the latest sign's time and the
+  // longest wait since it last ran; the timer that looks for calm; and the
+  // watch on the server's requests: all of the loop's thread.
+  pa_defer_event* late_ = nullptr;
+  Duration lateAt_{};
+  Duration lateWaited_{};
+  pa_time_event* look_ = nullptr;
+  PulseAudioRequestWatch watch_;
   std::shared_ptr<RunBuffering> buffering_;
   StreamLoss loss_;
   PendingLatencyChange latencyChange_;  // of the buffering, not yet told
+  PendingStall stall_;                  // not yet told
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 namespace vorix {
@@ -41,6 +42,34 @@ TEST(PendingLatencyChangeTest, EveryFigureOfAFrameCountIsKeptWhole) {
   EXPECT_EQ(pending.Take(), (Change{.fromFrames = 0xFFFF'FFFE, .toFrames = 0xFFFF'FFFF}));
   pending.Note(0, 1);
   EXPECT_EQ(pending.Take(), (Change{.fromFrames = 0, .toFrames = 1}));
+}
+
+// Grown and back again before the program looked: the player heard no
+// change.
+TEST(PendingLatencyChangeTest, ChangesThatEndWhereTheyStartedAreNone) {
+  PendingLatencyChange pending;
+  pending.Note(256, 512);
+  pending.Note(512, 256);
+  EXPECT_EQ(pending.Take(), std::nullopt);
+  pending.Note(512, 256);
+  EXPECT_EQ(pending.Take(), (Change{.fromFrames = 512, .toFrames = 256}));
+}
+
+TEST(PendingStallTest, AStallIsTakenOnceAndTheLongestOfSeveralIsKept) {
+  using namespace std::chrono_literals;
+  using Stall = PendingStall::Stall;
+  PendingStall pending;
+  EXPECT_EQ(pending.Take(), std::nullopt);
+  pending.Note(300ms, 768);
+  EXPECT_EQ(pending.Take(), (Stall{.length = 300ms, .frames = 768}));
+  EXPECT_EQ(pending.Take(), std::nullopt);
+
+  pending.Note(200ms, 768);
+  pending.Note(2s, 1536);
+  pending.Note(500ms, 768);
+  EXPECT_EQ(pending.Take(), (Stall{.length = 2s, .frames = 1536}));
+  pending.Note(10us, 256);  // told as the least there is
+  EXPECT_EQ(pending.Take(), (Stall{.length = 1ms, .frames = 256}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,8 @@
 
 namespace vorix {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(PipeWireStreamRules, SinksAndDuplexNodesAreOutputs) {
   const struct {
@@ -131,6 +134,95 @@ TEST(PipeWireStreamRules, AStepOfTheClockLongerThanTheLastCycleIsAMissedCycle) {
   }
 }
 
+// How long the stream waited: the cycles that went by without it, or how
+// late it started in its cycle, whichever is longer.
+TEST(PipeWireStreamRules, AMissedOrLateCycleSaysHowLongTheStreamWaited) {
+  CycleWatch watch;
+  EXPECT_FALSE(watch.Missed(1, 0, 256));
+  EXPECT_TRUE(watch.Missed(1, 1024, 256));
+  EXPECT_EQ(watch.missedFrames(), 768u);
+  EXPECT_FALSE(watch.Missed(1, 1280, 256));
+  EXPECT_EQ(watch.missedFrames(), 0u);
+
+  constexpr std::uint64_t kStart = 5'000'000'000;
+  const struct {
+    bool late;
+    std::uint64_t now;
+    std::uint64_t missedFrames;
+    std::uint32_t rate;
+    std::uint64_t waited;
+  } cases[] = {
+      {true, kStart + 300'000'000, 0, 44100, 300'000'000},
+      {false, kStart + 300'000'000, 0, 44100, 0},
+      {false, kStart, 44100, 44100, 1'000'000'000},
+      {true, kStart + 3'000'000, 4800, 48000, 100'000'000},
+      {true, kStart + 200'000'000, 4800, 48000, 200'000'000},
+      {true, kStart - 1, 0, 44100, 0},
+      {false, kStart, 441, 0, 10'000'000},  // no rate told: the stream's own
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CycleWaitNanoseconds(c.late, kStart, c.now, c.missedFrames, c.rate), c.waited)
+        << c.now - kStart << " ns, " << c.missedFrames << " frames";
+  }
+}
+
+// The server lists its objects with their type and properties; only a node
+// with the class of an output is one, whatever else it says.
+TEST(PipeWireStreamRules, OnlyANodeOfAnOutputsClassIsAnOutput) {
+  const auto dict = [](const char* mediaClass) {
+    return std::vector<spa_dict_item>{{PW_KEY_NODE_NAME, "a node"},
+                                      {PW_KEY_MEDIA_CLASS, mediaClass}};
+  };
+  const struct {
+    const char* type;
+    std::vector<spa_dict_item> items;
+    bool output;
+  } cases[] = {
+      {PW_TYPE_INTERFACE_Node, dict("Audio/Sink"), true},
+      {PW_TYPE_INTERFACE_Node, dict("Audio/Duplex"), true},
+      {PW_TYPE_INTERFACE_Node, dict("Audio/Source"), false},
+      {PW_TYPE_INTERFACE_Node, dict("Stream/Output/Audio"), false},
+      {PW_TYPE_INTERFACE_Node, {{PW_KEY_NODE_NAME, "no class"}}, false},
+      {PW_TYPE_INTERFACE_Port, dict("Audio/Sink"), false},
+      {PW_TYPE_INTERFACE_Device, dict("Audio/Sink"), false},
+  };
+  for (const auto& c : cases) {
+    const spa_dict properties =
+        SPA_DICT_INIT(c.items.data(), static_cast<std::uint32_t>(c.items.size()));
+    EXPECT_EQ(IsAudioOutputNode(c.type, &properties), c.output)
+        << c.type << " " << spa_dict_lookup(&properties, PW_KEY_MEDIA_CLASS);
+  }
+  EXPECT_FALSE(IsAudioOutputNode(PW_TYPE_INTERFACE_Node, nullptr));
+  EXPECT_FALSE(IsAudioOutputNode(nullptr, nullptr));
+}
+
+// The open waits for its stream to play; a stream the server took and has
+// not linked yet is open once the time is up, one it never took is not.
+TEST(PipeWireStreamRules, TheOpenWaitsUntilTheStreamPlaysFailsOrItsTimeIsUp) {
+  const struct {
+    pw_stream_state state;
+    bool lost;
+    bool timeUp;
+    StreamOpenStep step;
+  } cases[] = {
+      {PW_STREAM_STATE_STREAMING, false, false, StreamOpenStep::Open},
+      {PW_STREAM_STATE_STREAMING, false, true, StreamOpenStep::Open},
+      {PW_STREAM_STATE_PAUSED, false, false, StreamOpenStep::Wait},
+      {PW_STREAM_STATE_PAUSED, false, true, StreamOpenStep::Open},
+      {PW_STREAM_STATE_CONNECTING, false, false, StreamOpenStep::Wait},
+      {PW_STREAM_STATE_CONNECTING, false, true, StreamOpenStep::Untaken},
+      {PW_STREAM_STATE_UNCONNECTED, false, true, StreamOpenStep::Untaken},
+      {PW_STREAM_STATE_ERROR, false, false, StreamOpenStep::Failed},
+      {PW_STREAM_STATE_CONNECTING, true, false, StreamOpenStep::Failed},
+      {PW_STREAM_STATE_PAUSED, true, true, StreamOpenStep::Failed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StreamOpenStepFor(c.state, c.lost, c.timeUp), c.step)
+        << pw_stream_state_as_string(c.state) << (c.lost ? ", lost" : "")
+        << (c.timeUp ? ", time up" : "");
+  }
+}
+
 TEST(PipeWireStreamRules, ACycleStartedAfterHalfItsTimeIsLate) {
   constexpr std::uint64_t kStart = 5'000'000'000;  // nanoseconds
   const struct {
@@ -174,18 +266,20 @@ TEST(PipeWireStreamRules, PeriodsAndTheirWords) {
   EXPECT_EQ(PeriodText(441), "441 frames (10.0 ms)");
 }
 
+constexpr std::uint64_t kLate = 3'000'000;  // nanoseconds waited
+
 TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsToldOnce) {
   AdaptivePeriod period(OutputLatency{});
   EXPECT_TRUE(period.adapts());
   EXPECT_EQ(period.frames(), kPipeWirePeriodFrames);
   EXPECT_FALSE(period.forced());
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // nothing late
+  EXPECT_EQ(period.Check(1s), std::nullopt);  // nothing late
   EXPECT_EQ(period.TakeChange(), "");
 
-  period.NoteLateCycle(256);
-  period.NoteLateCycle(256);
-  EXPECT_EQ(period.TakeGrowth(), 512);
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);  // the same misses, taken
+  period.NoteLateCycle(256, kLate);
+  period.NoteLateCycle(256, kLate);
+  EXPECT_EQ(period.Check(1s), 512);
+  EXPECT_EQ(period.Check(1s + 100ms), std::nullopt);  // the same misses, taken
   EXPECT_TRUE(period.forced());
   EXPECT_EQ(period.TakeChange(),
             "the sound output was late for a period; it now buffers 512 frames (11.6 ms)");
@@ -193,22 +287,98 @@ TEST(PipeWireStreamRules, APeriodGrowsAtTheFirstLateCycleUpToTheLargestAndIsTold
 
   // Late before the graph ran at the period asked for: asking again would
   // not help.
-  period.NoteLateCycle(256);
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  period.NoteLateCycle(256, kLate);
+  EXPECT_EQ(period.Check(2s), std::nullopt);
   EXPECT_EQ(period.frames(), 512);
 
   // Two growths before the program looks: it is told the last figure.
-  period.NoteLateCycle(512);
-  EXPECT_EQ(period.TakeGrowth(), 1024);
-  period.NoteLateCycle(256);
-  period.NoteLateCycle(1024);
-  EXPECT_EQ(period.TakeGrowth(), 2048);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(period.Check(3s), 1024);
+  period.NoteLateCycle(256, kLate);
+  period.NoteLateCycle(1024, kLate);
+  EXPECT_EQ(period.Check(4s), 2048);
   EXPECT_EQ(period.TakeChange(),
             "the sound output was late for a period; it now buffers 2048 frames (46.4 ms)");
 
-  period.NoteLateCycle(2048);
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  period.NoteLateCycle(2048, kLate);
+  EXPECT_EQ(period.Check(5s), std::nullopt);
   EXPECT_EQ(period.frames(), kPipeWireLargestPeriodFrames);
+  EXPECT_EQ(period.TakeChange(), "");
+}
+
+// One late moment is one step: its cycles, checked one after the other
+// within an episode, take no other.
+TEST(PipeWireStreamRules, TheCyclesOfOneLateMomentTakeOneStep) {
+  AdaptivePeriod period(OutputLatency{});
+  period.NoteLateCycle(256, kLate);
+  EXPECT_EQ(period.Check(1s), 512);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(period.Check(1s + 100ms), std::nullopt);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(period.Check(1s + 200ms), std::nullopt);
+  EXPECT_EQ(period.frames(), 512);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(period.Check(1s + 300ms), 1024) << "late again after the episode";
+}
+
+// A stopped server: the graph's cycles catch up, each far later than its
+// time. That is a stall, told once; the period stays, and comes back as
+// ever after a calm stretch from the last lateness.
+TEST(PipeWireStreamRules, ACycleLateByMoreThanTheLargestPeriodIsAStallThatKeepsThePeriod) {
+  AdaptivePeriod period(OutputLatency{});
+  period.NoteLateCycle(256, 300'000'000);
+  period.NoteLateCycle(256, 100'000'000);
+  EXPECT_EQ(period.Check(1s), std::nullopt);
+  period.NoteLateCycle(256, kLate);  // the last of the catching up
+  EXPECT_EQ(period.Check(1s + 100ms), std::nullopt);
+  EXPECT_EQ(period.frames(), 256);
+  EXPECT_FALSE(period.forced());
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output stalled for at least 0.3 s (the sound server or the machine stopped, "
+            "longer "
+            "than any buffering covers), so it keeps 256 frames (5.8 ms) buffered as before");
+  EXPECT_EQ(period.TakeChange(), "");
+
+  // Just short of the largest period (46.4 ms), lateness; as long, a stall.
+  period.NoteLateCycle(256, 46'000'000);
+  EXPECT_EQ(period.Check(2s), std::nullopt) << "still catching up, less than a second after";
+  period.NoteLateCycle(256, 46'000'000);
+  EXPECT_EQ(period.Check(3s), 512);
+  period.NoteLateCycle(256, 46'500'000);
+  EXPECT_EQ(period.Check(4s), std::nullopt);
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output stalled for at least 46 ms (the sound server or the machine stopped, "
+            "longer "
+            "than any buffering covers), so it keeps 512 frames (11.6 ms) buffered as before; "
+            "then the sound output was late for a period; it now buffers 512 frames (11.6 ms)");
+}
+
+TEST(PipeWireStreamRules, AfterACalmStretchThePeriodComesBackAStepAtATime) {
+  const BufferingCourse::Figures figures{.episode = 250ms, .calm = 30s, .longestCalm = 120s};
+  AdaptivePeriod period(OutputLatency{}, figures);
+  period.NoteLateCycle(256, kLate);
+  EXPECT_EQ(period.Check(0s), 512);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(period.Check(1s), 1024);
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output was late for a period; it now buffers 1024 frames (23.2 ms)");
+
+  EXPECT_EQ(period.Check(30s), std::nullopt);
+  EXPECT_EQ(period.Check(31s), 512);
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output has been on time for a while; it buffers 512 frames (11.6 ms) again");
+  EXPECT_EQ(period.Check(61s), 256);
+  EXPECT_EQ(period.TakeChange(),
+            "the sound output has been on time for a while; it buffers 256 frames (5.8 ms) again");
+  EXPECT_FALSE(period.forced()) << "back at the start, the graph is free again";
+  EXPECT_EQ(period.Check(2h), std::nullopt);
+
+  // Late soon after coming back: the next calm stretch is twice as long;
+  // grown and back before the program looked is nothing to tell.
+  period.NoteLateCycle(256, kLate);
+  EXPECT_EQ(period.Check(70s), 512);
+  EXPECT_EQ(period.Check(129s), std::nullopt);
+  EXPECT_EQ(period.Check(130s), 256);
   EXPECT_EQ(period.TakeChange(), "");
 }
 
@@ -221,18 +391,18 @@ TEST(PipeWireStreamRules, EachStreamAsksForTheRunsPeriodWhicheverStreamsCheckToo
   AdaptivePeriod period(OutputLatency{});
   AskedPeriod oldStream(period.frames());
   AskedPeriod newStream(period.frames());
-  EXPECT_EQ(oldStream.Check(period), std::nullopt);  // nothing late
-  EXPECT_EQ(newStream.Check(period), std::nullopt);
+  EXPECT_EQ(oldStream.Check(period, 1s), std::nullopt);  // nothing late
+  EXPECT_EQ(newStream.Check(period, 1s), std::nullopt);
 
-  period.NoteLateCycle(256);  // on the new stream
-  EXPECT_EQ(oldStream.Check(period), 512);
-  EXPECT_EQ(newStream.Check(period), 512);
-  EXPECT_EQ(newStream.Check(period), std::nullopt) << "asked for already";
-  EXPECT_EQ(oldStream.Check(period), std::nullopt) << "asked for already";
+  period.NoteLateCycle(256, kLate);  // on the new stream
+  EXPECT_EQ(oldStream.Check(period, 2s), 512);
+  EXPECT_EQ(newStream.Check(period, 2s), 512);
+  EXPECT_EQ(newStream.Check(period, 2s), std::nullopt) << "asked for already";
+  EXPECT_EQ(oldStream.Check(period, 2s), std::nullopt) << "asked for already";
 
   // A growth the new stream's check takes itself.
-  period.NoteLateCycle(512);
-  EXPECT_EQ(newStream.Check(period), 1024);
+  period.NoteLateCycle(512, kLate);
+  EXPECT_EQ(newStream.Check(period, 3s), 1024);
   EXPECT_EQ(newStream.frames(), 1024);
 
   // A stream opened now asks for the period at its start.
@@ -245,8 +415,9 @@ TEST(PipeWireStreamRules, ANamedLatencyIsKeptAsNamed) {
   EXPECT_FALSE(period.adapts());
   EXPECT_EQ(period.frames(), 132);  // 132.3
 
-  period.NoteLateCycle(132);
-  EXPECT_EQ(period.TakeGrowth(), std::nullopt);
+  period.NoteLateCycle(132, kLate);
+  EXPECT_EQ(period.Check(1s), std::nullopt);
+  EXPECT_EQ(period.Check(1h), std::nullopt);
   EXPECT_EQ(period.frames(), 132);
   EXPECT_TRUE(period.forced());
   EXPECT_EQ(period.TakeChange(), "");

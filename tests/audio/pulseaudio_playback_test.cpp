@@ -113,6 +113,24 @@ TEST_P(PulseAudioVoicesTest, StartedTogetherTheySoundAsTheirSaturatedSumOnBothCh
 INSTANTIATE_TEST_SUITE_P(Voices, PulseAudioVoicesTest, ::testing::ValuesIn(kVoicesCases),
                          VoicesCaseName);
 
+// The stream the program plays without --latency: 768 frames, asked as
+// early requests, that grow only when the machine is late. Every other test
+// here names a quarter of a second, so this is the one that hears the
+// stream as players get it (the tests of this file run alone, so that the
+// test server, at ordinary priority, is not kept late by other tests).
+TEST_F(PulseAudioPlaybackTest, TheDefaultStreamOfEarlyRequestsPlaysTheVoicesWhole) {
+  ASSERT_TRUE(recording_.Start());
+  const auto output = MakeDefaultOutput(OutputLatency{});
+  SoundDevice device(*output);
+  const Patch patch = SaturatingPatch({1, 1, 1});
+  ASSERT_TRUE(OpenOwnStream(device));
+
+  const Status played = Generatesound(patch, sounds_, factors_, device, view_);
+
+  ASSERT_TRUE(played) << played.message();
+  EXPECT_TRUE(recording_.Heard(MixVoices(device, patch), 0));
+}
+
 // The server goes while the program runs and comes back; the first note
 // after its return is heard whole.
 TEST_F(PulseAudioPlaybackTest, ALostServerIsNoticedAndTheFirstNoteAfterItCameBackIsHeard) {

@@ -3,7 +3,8 @@
 // limit, so every operation returns while the server is stopped, the notes
 // are still made and saved, the watch tells the loss once the device's work
 // has waited past the answer limit, and once the server runs again the
-// device answers and the next note plays on a device that is heard.
+// device answers and the next note plays on a device that is heard: the
+// sink hears it whole.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,11 +19,13 @@
 
 #include "audio/default_output.h"
 #include "audio/sound_device.h"
+#include "audio/voice_mix.h"
 #include "child_process.h"
 #include "pactl_commands.h"
 #include "private_sound_server.h"
 #include "server_limits.h"
 #include "session/note_commands.h"
+#include "sink_recording.h"
 #include "temp_folder.h"
 #include "wav_reading.h"
 
@@ -61,6 +64,7 @@ class UnansweringServerTest : public ::testing::Test {
 
   void TearDown() override {
     server_.Resume();
+    recording_.Stop();
     // The device closes on its thread, which may take its time; the output
     // its calls use goes only after it.
     device->LimitWaits(std::nullopt);
@@ -70,6 +74,7 @@ class UnansweringServerTest : public ::testing::Test {
 
   TempFolder folder;
   PrivateSoundServer server_{folder.path()};
+  SinkRecording recording_{folder.path()};
   const std::unique_ptr<AudioOutput> output = MakeDefaultOutput();
   std::unique_ptr<SoundDevice> device = std::make_unique<SoundDevice>(*output);
 };
@@ -83,11 +88,21 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   // Every call of the set-up is waited for to its end, however busy the
   // machine.
   ASSERT_TRUE(device->Initialisesound());
+  // The first note is heard to its end before the server stops, so that
+  // what the sink hears once it runs again is the note after, alone.
+  std::filesystem::create_directory(folder / "first");
+  SinkRecording first(folder / "first");
+  ASSERT_TRUE(first.Start());
   ASSERT_TRUE(Generatesound(patch, sounds, factors, *device, view));
   ASSERT_TRUE(device->Connection()) << device->Connection().message();
   ASSERT_TRUE(device->TakeOutputChanges().empty());
+  EXPECT_TRUE(first.Heard(MixVoices(*device, patch), 0));
 
   device->LimitWaits(kWindowWaits);
+  // No note asked while the server is stopped is played late once it runs
+  // again (which notes are is late_output_test's), so that the sink then
+  // hears the note after alone.
+  device->LimitLateNotes(std::chrono::milliseconds(0));
   server_.Pause();
   // A call that waited on the stopped server for good would hang here, until
   // the test's own time ran out.
@@ -116,8 +131,10 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
 
   server_.Resume();
   device->WaitForOutput();
-  // The note is waited for to its end, so that what it returns is its own.
+  // The note is waited for to its end, so that what it returns is its own;
+  // the sink is heard from before it.
   device->LimitWaits(std::nullopt);
+  ASSERT_TRUE(recording_.Start());
   const Status played = Generatesound(patch, sounds, factors, *device, view);
   ASSERT_TRUE(played) << played.message();
   EXPECT_TRUE(device->Answering());
@@ -126,6 +143,7 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   changes = device->TakeOutputChanges();
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back().kind, OutputChange::Kind::Back);
+  EXPECT_TRUE(recording_.Heard(MixVoices(*device, patch), 0));
 }
 
 // A server stopped while the output opens (when the program starts, or at
