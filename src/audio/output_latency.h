@@ -6,10 +6,11 @@
 namespace vorix {
 
 // How far ahead of the speakers a stream of the program's own keeps its
-// sound. By default the output starts short and takes the next larger size
-// the first time the machine is late for a period, never shrinking back in
-// the same run; a player who has tuned the machine names the latency instead
-// (vorix --latency MS), and it is kept as named.
+// sound. By default the output starts short, takes the next larger size when
+// the machine is late for a period, and steps back after a calm stretch (a
+// stalled server is neither; see audio/buffering_course.h); a player who has
+// tuned the machine names the latency instead (vorix --latency MS), and it is
+// kept as named.
 struct OutputLatency {
   std::optional<double> milliseconds;
 };
