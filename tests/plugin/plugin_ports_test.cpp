@@ -131,7 +131,8 @@ TEST(PluginPorts, TheUriAndEverySymbolAreSettledInTheOrderThePanelsRead) {
     if (osc != "osc1") expected.push_back(osc + "_detune");
     for (const std::string row : {"row1", "row2", "row3", "row4", "row5"}) {
       for (const std::string what : {"on", "multiply", "divide"}) {
-        expected.push_back(osc + "_" + row + "_" + what);
+        std::string symbol = osc;
+        expected.push_back(symbol.append("_").append(row).append("_").append(what));
       }
     }
   }
