@@ -42,12 +42,12 @@ inline constexpr auto kSettingPortTexts = std::to_array<SettingPortText>({
     {SettingGroup::RowSwitch, "Osc {osc} · Mod {row} · On",
      "Switches modulator row {row} of oscillator {osc} on or off", SettingUnit::None},
     {SettingGroup::Multiply, "Osc {osc} · Mod {row} · Multiply",
-     "Modulator row {row} of oscillator {osc} runs at the oscillator's pitch times Multiply "
-     "over Divide; {min} to {max}",
+     "What modulator row {row} of oscillator {osc} multiplies the oscillator's pitch by, "
+     "{min} to {max}: the row runs at the pitch times Multiply over Divide",
      SettingUnit::None},
     {SettingGroup::Divide, "Osc {osc} · Mod {row} · Divide",
-     "Modulator row {row} of oscillator {osc} runs at the oscillator's pitch times Multiply "
-     "over Divide; {min} to {max}",
+     "What modulator row {row} of oscillator {osc} divides the oscillator's pitch by, "
+     "{min} to {max}: the row runs at the pitch times Multiply over Divide",
      SettingUnit::None},
     {SettingGroup::Envelope, "Osc {osc} · Envelope",
      "The volume envelope of oscillator {osc}, {min} to {max}: the level starts at {max} minus "
@@ -60,8 +60,8 @@ inline constexpr auto kSettingPortTexts = std::to_array<SettingPortText>({
     {SettingGroup::OscSwitch, "Osc {osc} · On", "Switches oscillator {osc} on or off",
      SettingUnit::None},
     {SettingGroup::NoteLength, "Note length",
-     "How long every note lasts, in samples at 44,100 Hz whatever rate the note is played at "
-     "(22,050 is half a second), {min} to {max}",
+     "How long every note lasts, {min} to {max} samples at 44.1 kHz whatever rate the host "
+     "plays it at (22050 is half a second)",
      SettingUnit::Samples},
 });
 
