@@ -176,6 +176,8 @@ std::string PluginTtl() {
       << "    lv2:name \"Out\" ;\n"
       << "    rdfs:comment \"The notes, mono\" ;\n"
       << "  ]";
+  // The settings' ports, as the panels read them; controls of the plug-in's
+  // own come after them, so the settings' indices stay where they are.
   for (int control = 0; control < kControlCount; ++control) {
     out << ControlPortTtl(kFirstControlPort + static_cast<std::uint32_t>(control),
                           SettingPort(kControlSettings[static_cast<std::size_t>(control)]));
