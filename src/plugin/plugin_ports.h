@@ -5,29 +5,67 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "synth/setting_text.h"
 #include "synth/settings.h"
 
 namespace vorix {
 
 // The ports of the plug-in: the MIDI input, the audio output, then one
 // control for every setting of the table but the tone, which each note gives,
-// in the table's order. Hosts find a control by its symbol, which is the
-// setting's plain name with '_' for '.', so a saved song keeps finding its
-// values when settings are added.
-inline constexpr std::string_view kPluginUri = "https://github.com/vorix/vorix#instrument";
+// in the order a person reads the panels (kControlSettings). Hosts find a
+// control by its symbol, which is the setting's plain name with '_' for '.',
+// so a saved song keeps finding its values when settings are added or the
+// ports reordered; a song also holds the plug-in's URI, which is under the
+// address the program shows.
+inline constexpr std::string_view kPluginUri = "https://vorix.example.org/lv2/instrument";
 inline constexpr std::uint32_t kMidiInPort = 0;
 inline constexpr std::uint32_t kAudioOutPort = 1;
 inline constexpr std::uint32_t kFirstControlPort = 2;
 inline constexpr int kControlCount = kSettingCount - 1;
 inline constexpr std::uint32_t kPortCount = kFirstControlPort + kControlCount;
 
-// The setting each control port sets, by control number (port - kFirstControlPort).
+namespace detail {
+
+// Where a group's settings stand within their oscillator as the panels read:
+// the oscillator's switch, envelope and detune, then row by row its switch,
+// Multiply and Divide. A group not named here comes after them.
+constexpr int PanelRank(SettingGroup group) {
+  constexpr std::array kPanelOrder = {SettingGroup::OscSwitch, SettingGroup::Envelope,
+                                      SettingGroup::Detune,    SettingGroup::RowSwitch,
+                                      SettingGroup::Multiply,  SettingGroup::Divide};
+  for (std::size_t at = 0; at < kPanelOrder.size(); ++at) {
+    if (kPanelOrder[at] == group) return static_cast<int>(at);
+  }
+  return static_cast<int>(kPanelOrder.size());
+}
+
+// Whether setting a is read before setting b: the settings all oscillators
+// share (the note length) first, then oscillator by oscillator, its own
+// settings before its rows', row by row.
+constexpr bool ReadBefore(SettingId a, SettingId b) {
+  const SettingInfo& x = kSettings[a];
+  const SettingInfo& y = kSettings[b];
+  if (x.osc != y.osc) return x.osc < y.osc;
+  if (x.row != y.row) return x.row < y.row;
+  return PanelRank(x.group) < PanelRank(y.group);
+}
+
+}  // namespace detail
+
+// The setting each control port sets, by control number (port -
+// kFirstControlPort): every setting but the tone, as the panels read them
+// (settings the order does not tell apart keep the table's order).
 inline constexpr std::array<SettingId, kControlCount> kControlSettings = [] {
   std::array<SettingId, kControlCount> settings{};
-  int at = 0;
+  int count = 0;
   for (SettingId id = 0; id < kSettingCount; ++id) {
-    if (kSettings[id].group != SettingGroup::Tone) settings[at++] = id;
+    if (kSettings[id].group == SettingGroup::Tone) continue;
+    int at = count++;
+    for (; at > 0 && detail::ReadBefore(id, settings[at - 1]); --at)
+      settings[at] = settings[at - 1];
+    settings[at] = id;
   }
   return settings;
 }();
@@ -71,6 +109,79 @@ inline std::string PortSymbol(SettingId id) {
     if (c == '.') c = '_';
   }
   return symbol;
+}
+
+// What a host shows of a control port: made from the settings table for each
+// setting's port (SettingPort), and filled the same way for any control of
+// the plug-in's own.
+enum class PortUnit {
+  None,
+  Hertz,
+  Decibels,
+  Milliseconds,
+  Percent,
+  Semitones,
+  Samples44k,  // samples at 44,100 Hz, whatever the host's rate: a unit of the plug-in's own
+};
+
+struct ControlPort {
+  std::string symbol;   // what songs save: settled for good once released
+  std::string name;     // in words, as a host heads the control: "Osc 1 · Mod 3 · Multiply"
+  std::string comment;  // what the control does, as a host's tooltip says it
+  PortUnit unit = PortUnit::None;
+  double minimum = 0;
+  double maximum = 1;
+  double start = 0;           // the default
+  bool toggle = false;        // a switch: 0 off, 1 on
+  bool integer = false;       // whole numbers only
+  bool strictBounds = false;  // a value outside the range means nothing
+  std::string group;          // the symbol of its port group (PortGroups), or empty
+};
+
+// A group of ports a host shows together under its name.
+struct PortGroup {
+  std::string symbol;  // "osc2"
+  std::string name;    // "Oscillator 2"
+};
+
+// The port group of each oscillator's controls, in order.
+inline std::vector<PortGroup> PortGroups() {
+  std::vector<PortGroup> groups;
+  for (int osc = 0; osc < kOscillatorCount; ++osc) {
+    groups.push_back({"osc" + std::to_string(osc + 1), "Oscillator " + std::to_string(osc + 1)});
+  }
+  return groups;
+}
+
+// The port of a setting, all of it from the settings table: its values are
+// whole numbers within the slider's range, a value outside which the plug-in
+// takes as the nearest end, and a check box is a switch.
+inline ControlPort SettingPort(SettingId id) {
+  const SettingInfo& info = kSettings[id];
+  const SettingPortText& text = PortTextOf(id);
+  ControlPort port;
+  port.symbol = PortSymbol(id);
+  port.name = SettingText(text.name, id);
+  port.comment = SettingText(text.comment, id);
+  switch (text.unit) {
+    case SettingUnit::None:
+      port.unit = PortUnit::None;
+      break;
+    case SettingUnit::Hertz:
+      port.unit = PortUnit::Hertz;
+      break;
+    case SettingUnit::Samples:
+      port.unit = PortUnit::Samples44k;
+      break;
+  }
+  port.minimum = PortMinimum(id);
+  port.maximum = PortMaximum(id);
+  port.start = PortDefault(id);
+  port.toggle = IsToggle(id);
+  port.integer = true;
+  port.strictBounds = true;
+  if (info.osc >= 0) port.group = PortGroups()[static_cast<std::size_t>(info.osc)].symbol;
+  return port;
 }
 
 }  // namespace vorix

@@ -11,7 +11,7 @@
 namespace vorix::testing {
 namespace {
 
-constexpr const char* kInstrumentUri = "https://github.com/vorix/vorix#instrument";
+constexpr const char* kInstrumentUri = "https://vorix.example.org/lv2/instrument";
 constexpr std::size_t kSequenceBytes = 8192;
 constexpr std::uint32_t kMaxBlock = 8192;
 

@@ -235,7 +235,7 @@ TEST(Plugin, DefaultPresetIsTheStartValues) {
   ASSERT_NE(world.Plugin(), nullptr);
   Lv2Instance instance(world, SampleRate);
   SetPatch(instance, Heaviest());
-  ASSERT_TRUE(instance.RestorePreset("https://github.com/vorix/vorix#start"));
+  ASSERT_TRUE(instance.RestorePreset("https://vorix.example.org/lv2/instrument#start"));
   for (const SettingId id : kControlSettings) {
     EXPECT_EQ(instance.Control(PortSymbol(id)), static_cast<float>(PortDefault(id)))
         << PortSymbol(id);

@@ -1,7 +1,7 @@
 // The ports as a host reads them from the generated bundle: one control for
-// every setting but the tone, each with the setting's name, range, start
-// value and kind, under a symbol that songs saved with this version keep
-// finding.
+// every setting but the tone, each with the setting's range, start value and
+// kind, named in words, under a symbol that songs saved with this version
+// keep finding, in the order a person reads the panels.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <lv2/port-props/port-props.h>
+#include <lv2/units/units.h>
 
 #include "lv2_host.h"
 #include "plugin/plugin_ports.h"
@@ -35,7 +38,8 @@ TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
   std::vector<float> start(kPortCount);
   lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), start.data());
   std::set<SettingId> covered;
-  for (std::uint32_t index = kFirstControlPort; index < kPortCount; ++index) {
+  for (std::uint32_t index = kFirstControlPort; index < kFirstControlPort + kControlCount;
+       ++index) {
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
     const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
     const SettingId id = kControlSettings[index - kFirstControlPort];
@@ -43,12 +47,12 @@ TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
     covered.insert(id);
     SCOPED_TRACE(symbol);
     EXPECT_EQ(symbol, PortSymbol(id));
-    LilvNode* name = lilv_port_get_name(plugin, port);
-    EXPECT_EQ(lilv_node_as_string(name), info.name);
-    lilv_node_free(name);
     const bool toggle = info.kind == ControlKind::CheckBox;
+    // A switch as hosts show one: a toggle of whole numbers, 0 or 1.
     EXPECT_EQ(HasProperty(world, port, LV2_CORE__toggled), toggle);
-    EXPECT_EQ(HasProperty(world, port, LV2_CORE__integer), !toggle);
+    EXPECT_TRUE(HasProperty(world, port, LV2_CORE__integer));
+    // The plug-in takes a value outside the range as its nearest end.
+    EXPECT_TRUE(HasProperty(world, port, LV2_PORT_PROPS__hasStrictBounds));
     EXPECT_EQ(minimum[index], toggle ? 0.0f : static_cast<float>(info.minimum));
     EXPECT_EQ(maximum[index], toggle ? 1.0f : static_cast<float>(info.maximum));
     EXPECT_EQ(start[index],
@@ -68,9 +72,11 @@ TEST(PluginPorts, EachOscillatorsControlsAreInItsGroup) {
   LilvNode* groupOf = lilv_new_uri(world.world(), "http://lv2plug.in/ns/ext/port-groups#group");
   LilvNode* label = lilv_new_uri(world.world(), "http://www.w3.org/2000/01/rdf-schema#label");
   LilvNode* symbolOf = lilv_new_uri(world.world(), LV2_CORE__symbol);
+  LilvNode* nameOf = lilv_new_uri(world.world(), LV2_CORE__name);
   std::map<std::string, int> controlsIn;  // "oscN: Oscillator N" -> its controls
   int ungrouped = 0;
-  for (std::uint32_t index = kFirstControlPort; index < kPortCount; ++index) {
+  for (std::uint32_t index = kFirstControlPort; index < kFirstControlPort + kControlCount;
+       ++index) {
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
     const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
     SCOPED_TRACE(symbol);
@@ -81,14 +87,18 @@ TEST(PluginPorts, EachOscillatorsControlsAreInItsGroup) {
       const LilvNode* group = lilv_nodes_get_first(groups);
       LilvNode* groupSymbol = lilv_world_get(world.world(), group, symbolOf, nullptr);
       LilvNode* groupLabel = lilv_world_get(world.world(), group, label, nullptr);
+      LilvNode* groupName = lilv_world_get(world.world(), group, nameOf, nullptr);
       ASSERT_NE(groupSymbol, nullptr);
       ASSERT_NE(groupLabel, nullptr);
+      ASSERT_NE(groupName, nullptr) << "hosts head a group with its lv2:name";
       const std::string oscillator = symbol.substr(0, symbol.find('_'));
       EXPECT_EQ(lilv_node_as_string(groupSymbol), oscillator);
       EXPECT_EQ(std::string(lilv_node_as_string(groupLabel)), "Oscillator " + oscillator.substr(3));
+      EXPECT_STREQ(lilv_node_as_string(groupName), lilv_node_as_string(groupLabel));
       ++controlsIn[oscillator + ": " + lilv_node_as_string(groupLabel)];
       lilv_node_free(groupSymbol);
       lilv_node_free(groupLabel);
+      lilv_node_free(groupName);
     } else {
       EXPECT_EQ(count, 0u);
       ++ungrouped;
@@ -98,6 +108,7 @@ TEST(PluginPorts, EachOscillatorsControlsAreInItsGroup) {
   lilv_node_free(groupOf);
   lilv_node_free(label);
   lilv_node_free(symbolOf);
+  lilv_node_free(nameOf);
   // Five rows of three, the oscillator's switch and envelope, and a detune
   // for the second and third.
   EXPECT_EQ(controlsIn, (std::map<std::string, int>{{"osc1: Oscillator 1", 17},
@@ -106,26 +117,104 @@ TEST(PluginPorts, EachOscillatorsControlsAreInItsGroup) {
   EXPECT_EQ(ungrouped, 1);
 }
 
-// Symbols are the plain names, so a song saved now finds its values in the
-// next version: a rename breaks songs and must show here.
-TEST(PluginPorts, SymbolsSayWhatTheSettingIs) {
-  EXPECT_EQ(PortSymbol(MultiplySetting(1, 2)), "osc2_row3_multiply");
-  EXPECT_EQ(PortSymbol(DivideSetting(0, 4)), "osc1_row5_divide");
-  EXPECT_EQ(PortSymbol(RowSwitchSetting(2, 0)), "osc3_row1_on");
-  EXPECT_EQ(PortSymbol(OscSwitchSetting(1)), "osc2_on");
-  EXPECT_EQ(PortSymbol(EnvelopeSetting(2)), "osc3_envelope");
-  EXPECT_EQ(PortSymbol(kDetune2Setting), "osc2_detune");
-  EXPECT_EQ(PortSymbol(kLengthSetting), "length");
-  std::set<std::string> symbols;
+// Songs hold the plug-in's URI and its controls' symbols, so that a song
+// saved now finds its values in every later version: a change to either
+// breaks songs and must show here. The table is the ports in index order,
+// as the panels read them: the note length, then each oscillator's switch,
+// envelope and detune, and row by row its switch, Multiply and Divide.
+TEST(PluginPorts, TheUriAndEverySymbolAreSettledInTheOrderThePanelsRead) {
+  EXPECT_EQ(kPluginUri, "https://vorix.example.org/lv2/instrument");
+  std::vector<std::string> expected = {"midi_in", "out", "length"};
+  for (const std::string osc : {"osc1", "osc2", "osc3"}) {
+    expected.push_back(osc + "_on");
+    expected.push_back(osc + "_envelope");
+    if (osc != "osc1") expected.push_back(osc + "_detune");
+    for (const std::string row : {"row1", "row2", "row3", "row4", "row5"}) {
+      for (const std::string what : {"on", "multiply", "divide"}) {
+        std::string symbol = osc;
+        expected.push_back(symbol.append("_").append(row).append("_").append(what));
+      }
+    }
+  }
+  Lv2World world;
+  const LilvPlugin* plugin = world.Plugin();
+  ASSERT_NE(plugin, nullptr);
+  std::vector<std::string> symbols;
+  for (std::uint32_t index = 0; index < kFirstControlPort + kControlCount; ++index) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    symbols.emplace_back(lilv_node_as_string(lilv_port_get_symbol(plugin, port)));
+  }
+  EXPECT_EQ(symbols, expected);
+
+  std::set<std::string> unique;
   for (const SettingId id : kControlSettings) {
     const std::string symbol = PortSymbol(id);
-    EXPECT_TRUE(symbols.insert(symbol).second) << symbol << " twice";
+    EXPECT_TRUE(unique.insert(symbol).second) << symbol << " twice";
     ASSERT_FALSE(symbol.empty());
     EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(symbol[0]))) << symbol;
     for (const char c : symbol) {
       EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '_') << symbol;
     }
   }
+}
+
+// What a host shows of each control: a name in words that says whose
+// control it is even in a list of every control (a host's automation lanes),
+// a comment for its tooltip, and the unit of its value where it has one.
+TEST(PluginPorts, EveryControlIsNamedInWordsWithACommentAndItsUnit) {
+  Lv2World world;
+  const LilvPlugin* plugin = world.Plugin();
+  ASSERT_NE(plugin, nullptr);
+  LilvNode* commentOf = lilv_new_uri(world.world(), "http://www.w3.org/2000/01/rdf-schema#comment");
+  LilvNode* unitOf = lilv_new_uri(world.world(), LV2_UNITS__unit);
+  LilvNode* renderOf = lilv_new_uri(world.world(), LV2_UNITS__render);
+  for (std::uint32_t index = 0; index < kPortCount; ++index) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+    SCOPED_TRACE(symbol);
+    LilvNode* nameNode = lilv_port_get_name(plugin, port);
+    ASSERT_NE(nameNode, nullptr);
+    const std::string name = lilv_node_as_string(nameNode);
+    lilv_node_free(nameNode);
+    EXPECT_EQ(name.find_first_of("_."), std::string::npos) << name;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
+    if (symbol.starts_with("osc")) {
+      EXPECT_TRUE(name.starts_with("Osc " + symbol.substr(3, 1) + " · ")) << name;
+    }
+    LilvNode* comment = lilv_port_get(plugin, port, commentOf);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_GT(std::string(lilv_node_as_string(comment)).size(), name.size());
+    lilv_node_free(comment);
+
+    // Hertz for the detunes; the note length in samples at the rate a note
+    // is made at, whatever the host's; no unit for the other settings.
+    const bool setting = index >= kFirstControlPort && index < kFirstControlPort + kControlCount;
+    LilvNode* unit = lilv_port_get(plugin, port, unitOf);
+    if (setting && symbol.ends_with("_detune")) {
+      ASSERT_NE(unit, nullptr);
+      EXPECT_STREQ(lilv_node_as_uri(unit), LV2_UNITS__hz);
+    } else if (setting && symbol == "length") {
+      ASSERT_NE(unit, nullptr);
+      LilvNode* render = lilv_world_get(world.world(), unit, renderOf, nullptr);
+      ASSERT_NE(render, nullptr);
+      EXPECT_STREQ(lilv_node_as_string(render), "%.0f samples at 44.1 kHz");
+      lilv_node_free(render);
+    } else if (setting) {
+      EXPECT_EQ(unit, nullptr) << lilv_node_as_string(unit);
+    }
+    lilv_node_free(unit);
+  }
+  lilv_node_free(commentOf);
+  lilv_node_free(unitOf);
+  lilv_node_free(renderOf);
+
+  // The names follow one scheme, from the oscillator down.
+  EXPECT_EQ(SettingPort(MultiplySetting(0, 2)).name, "Osc 1 · Mod 3 · Multiply");
+  EXPECT_EQ(SettingPort(RowSwitchSetting(2, 4)).name, "Osc 3 · Mod 5 · On");
+  EXPECT_EQ(SettingPort(kDetune2Setting).name, "Osc 2 · Detune");
+  EXPECT_EQ(SettingPort(EnvelopeSetting(1)).name, "Osc 2 · Envelope");
+  EXPECT_EQ(SettingPort(OscSwitchSetting(0)).name, "Osc 1 · On");
+  EXPECT_EQ(SettingPort(kLengthSetting).name, "Note length");
 }
 
 // A host may hand any float: a toggle is on above 0, a slider takes the

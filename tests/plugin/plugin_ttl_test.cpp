@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/plugin_ports.h"
@@ -76,6 +77,61 @@ TEST(PluginTtl, EveryFileReadsWithoutAnError) {
     const ReadTurtle read = Read(file.text);
     EXPECT_TRUE(read.ok);
     EXPECT_FALSE(read.statements.empty());
+  }
+}
+
+// The plug-in says who looks after it and which version it is, the
+// project's: its minor and patch version (0 where the project has none).
+TEST(PluginTtl, ThePluginNamesItsMaintainerAndTheProjectsVersion) {
+  const std::string version = VORIX_PROJECT_VERSION;  // "1.1" or "1.1.3"
+  const std::size_t minorAt = version.find('.') + 1;
+  const std::size_t patchAt = version.find('.', minorAt);
+  const std::string minor = version.substr(minorAt, patchAt - minorAt);
+  const std::string micro = patchAt == std::string::npos ? "0" : version.substr(patchAt + 1);
+  const ReadTurtle read = Read(PluginTtl());
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(Objects(read, "lv2:minorVersion"), std::vector<std::string>{minor});
+  EXPECT_EQ(Objects(read, "lv2:microVersion"), std::vector<std::string>{micro});
+  EXPECT_EQ(Objects(read, "foaf:name"), std::vector<std::string>{"The Vorix developers"});
+  EXPECT_EQ(Objects(read, "foaf:mbox"),
+            std::vector<std::string>{"mailto:vorix@users.noreply.github.com"});
+  // No licence is claimed before the project states one.
+  EXPECT_EQ(Objects(read, "doap:license"),
+            kLicenseUri.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{std::string(kLicenseUri)});
+}
+
+// A control port of the plug-in's own is written as the settings' are, and
+// reads back as it was given: a fractional range exactly, its unit, and no
+// group or switch where it has none.
+TEST(PluginTtl, AControlPortReadsBackAsItWasGiven) {
+  const ControlPort level{.symbol = "level",
+                          .name = "Level",
+                          .comment = "Say \"when\"",
+                          .unit = PortUnit::Decibels,
+                          .minimum = -70.25,
+                          .maximum = 12,
+                          .start = 0.1,
+                          .toggle = false,
+                          .integer = false,
+                          .strictBounds = true,
+                          .group = {}};
+  const ReadTurtle read = Read(std::string(TurtlePrefixes()) + "<x> lv2:port [ lv2:index 0 ]" +
+                               ControlPortTtl(7, level) + " .\n");
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(Objects(read, "lv2:index"), (std::vector<std::string>{"0", "7"}));
+  EXPECT_EQ(Objects(read, "lv2:symbol"), std::vector<std::string>{"level"});
+  EXPECT_EQ(Objects(read, "lv2:name"), std::vector<std::string>{"Level"});
+  EXPECT_EQ(Objects(read, "rdfs:comment"), std::vector<std::string>{"Say \"when\""});
+  EXPECT_EQ(Objects(read, "units:unit"), std::vector<std::string>{"units:db"});
+  EXPECT_EQ(Objects(read, "lv2:portProperty"), std::vector<std::string>{"epp:hasStrictBounds"});
+  EXPECT_TRUE(Objects(read, "pg:group").empty());
+  for (const auto& [predicate, value] :
+       {std::pair{"lv2:minimum", -70.25}, std::pair{"lv2:maximum", 12.0},
+        std::pair{"lv2:default", 0.1}}) {
+    const std::vector<std::string> objects = Objects(read, predicate);
+    ASSERT_EQ(objects.size(), 1u) << predicate;
+    EXPECT_EQ(std::stod(objects[0]), value) << predicate << " " << objects[0];
   }
 }
 
