@@ -111,9 +111,9 @@ class MadeFolders {
   MadeFolders& operator=(const MadeFolders&) = delete;
   ~MadeFolders() {
     if (kept_) return;
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+    for (std::size_t i = made_.size(); i-- > 0;) {
       std::error_code ignored;
-      fs::remove(*it, ignored);  // only an empty one: what the set left
+      fs::remove(made_[i], ignored);  // only an empty one: what the set left
     }
   }
 
