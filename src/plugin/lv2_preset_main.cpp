@@ -18,10 +18,14 @@ constexpr std::string_view kUsage =
     "Usage: vorix-lv2-preset --out FOLDER [--] FILE.bob...\n"
     "       vorix-lv2-preset -h | --help\n"
     "\n"
-    "Writes an LV2 preset bundle of the Vorix instrument for each preset file, as\n"
-    "FOLDER/NAME.lv2 named after the file, so that a host lists it among the\n"
-    "instrument's presets. A file is read as Open Preset reads it; one that cannot\n"
-    "be read is told and gets no bundle.\n"
+    "Writes an LV2 preset bundle of the Vorix instrument for each preset file, so\n"
+    "that a host lists it among the instrument's presets: labelled by the file's\n"
+    "name in words, in a bank named after the file's folder, as FOLDER/BANK-NAME.lv2.\n"
+    "A preset is known by its bank and name, not by where its bundle lies. A file\n"
+    "is read as Open Preset reads it. Every bundle is written, or none: a file that\n"
+    "cannot be read, two files that would be the same preset, or a bundle folder\n"
+    "that holds something else is told, and nothing is written. A bundle of an\n"
+    "earlier conversion of the same file is replaced.\n"
     "\n"
     "  --out FOLDER  where the bundles go, made if it is not there; a host looks\n"
     "                in ~/.lv2, for instance\n"
@@ -30,8 +34,8 @@ constexpr std::string_view kUsage =
     "                with '-'\n"
     "\n"
     "A value may also be joined to its option with '=', as in --out=presets.\n"
-    "Exit status: 0 when every bundle is written, 1 when one of them is not, 2 for\n"
-    "a bad command line (then nothing is written).\n";
+    "Exit status: 0 when every bundle is written, 1 when none is, 2 for a bad\n"
+    "command line (then nothing is written either).\n";
 
 // What the command line asks for: the usage text, or bundles.
 struct Request {
@@ -98,14 +102,17 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  int result = 0;
-  for (const std::filesystem::path& preset : request.presets) {
-    if (const vorix::Status status = vorix::WritePresetBundle(preset, request.out); !status) {
-      std::cerr << "vorix-lv2-preset: " << status.message() << "\n";
-      result = kExitNotWritten;
-      continue;
-    }
-    std::cout << vorix::PresetBundleFolder(preset, request.out).string() << "\n";
+  const vorix::PresetBundlesWritten written =
+      vorix::WritePresetBundles(request.presets, request.out);
+  for (const std::string& problem : written.problems) {
+    std::cerr << "vorix-lv2-preset: " << problem << "\n";
   }
-  return result;
+  if (!written.problems.empty()) {
+    std::cerr << "vorix-lv2-preset: no bundle was written\n";
+    return kExitNotWritten;
+  }
+  for (const std::filesystem::path& bundle : written.bundles) {
+    std::cout << bundle.string() << "\n";
+  }
+  return 0;
 }

@@ -140,22 +140,30 @@ TEST(ProgramHelpTest, VorixLv2PresetCalledWrongGivesTheReasonAndItsUsage) {
   }
 }
 
-// After "--" a name that begins with "-" is a preset file; a file that
-// cannot be read is told as Open Preset tells it and the others still get
-// their bundles.
+// After "--" a name that begins with "-" is a preset file. The bundles are
+// written all or none: a file that cannot be read is told as Open Preset
+// tells it, and then no file gets a bundle.
 TEST(ProgramHelpTest, VorixLv2PresetTakesEveryNameAfterDoubleDashAsAFile) {
   if (Lv2Preset() == nullptr) GTEST_SKIP() << "built without the LV2 instrument";
   const Program& program = *Lv2Preset();
   TempFolder work;
   std::ofstream(work.path() / "-dash.bob", std::ios::binary) << PresetLine({{43, "300"}});
-  const RunResult result =
+  const RunResult failed =
       Call(program, {"--out=out", "--", "-dash.bob", "-gone.bob"}, work.path());
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "out/-dash.lv2\n");
-  EXPECT_EQ(result.err,
-            "vorix-lv2-preset: The preset -gone.bob was not loaded: No such file or directory\n");
-  EXPECT_TRUE(fs::exists(work.path() / "out" / "-dash.lv2" / "manifest.ttl"));
-  EXPECT_FALSE(fs::exists(work.path() / "out" / "-gone.lv2"));
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_THAT(failed.out, IsEmpty());
+  EXPECT_EQ(failed.err,
+            "vorix-lv2-preset: The preset -gone.bob was not loaded: No such file or directory\n"
+            "vorix-lv2-preset: no bundle was written\n");
+  EXPECT_FALSE(fs::exists(work.path() / "out"));
+
+  // The bundle is named after the file's folder, its bank, and the file.
+  const std::string bundle = "out/" + work.path().filename().string() + "--dash.lv2";
+  const RunResult written = Call(program, {"--out=out", "--", "-dash.bob"}, work.path());
+  EXPECT_EQ(written.exitStatus, 0);
+  EXPECT_EQ(written.out, bundle + "\n");
+  EXPECT_THAT(written.err, IsEmpty());
+  EXPECT_TRUE(fs::exists(work.path() / bundle / "manifest.ttl"));
 }
 
 }  // namespace
