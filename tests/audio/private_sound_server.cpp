@@ -40,10 +40,12 @@ SoundServerStart PrivateSoundServer::Start() {
   SetEnvironment(Environment());
   WriteOpenAlSettings();
 
+  const char* realtime = options_.realtime ? "--realtime=yes" : "--realtime=no";
+  const char* highPriority = options_.realtime ? "--high-priority=yes" : "--high-priority=no";
   server_.emplace(
       std::vector<std::string>{
           "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
-          "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+          "--use-pid-file=no", realtime, highPriority, "--log-target=stderr",
           "--load=module-null-sink sink_name=null format=s16le rate=44100 channels=2",
           "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
       serverLog());

@@ -15,6 +15,11 @@ struct SoundServerOptions {
   // 16-bit stereo output without dither or HRTF, so the output carries the
   // voices' sum sample for sample.
   bool exactOutput = false;
+  // The server at real-time priority where the system grants it, as a
+  // player's server runs: a test that plays the program's short default
+  // stream, and fails on any sample lost, must not find the server itself
+  // kept late by the tests' other work.
+  bool realtime = false;
 };
 
 // A PulseAudio server of the test's own, with one null sink named "null"

@@ -78,7 +78,7 @@ class PulseAudioPlaybackTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  PrivateSoundServer server_{folder.path()};
+  PrivateSoundServer server_{folder.path(), {.realtime = true}};
   SinkRecording recording_{folder.path()};
   SinkRecording second_{folder.path(), "null2"};
   PactlCommands pactl_{folder.path()};
