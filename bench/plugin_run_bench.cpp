@@ -45,7 +45,7 @@ void Measure(double rate, bool varied) {
   for (int note = 0; note < kNotes; ++note) {
     for (int block = 0; block < blocksPerNote; ++block) {
       const Clock::time_point start = Clock::now();
-      if (block == 0) instrument.NoteOn(48 + note, settings);
+      if (block == 0) instrument.NoteOn(48 + note, 127, settings);
       instrument.Render(out.data(), kBlock);
       const std::chrono::duration<double, std::micro> took = Clock::now() - start;
       blocks.push_back(took.count());

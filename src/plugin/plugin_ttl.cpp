@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 
 namespace vorix {
@@ -39,6 +40,41 @@ void WriteControlPort(std::ostream& out, std::uint32_t index, SettingId id) {
       << "    lv2:portProperty " << (IsToggle(id) ? "lv2:toggled" : "lv2:integer") << " ;\n";
   if (info.osc >= 0) out << "    pg:group " << GroupUri(info.osc) << " ;\n";
   out << "  ]";
+}
+
+// The ports of the play controls (plugin_controls.h), after the settings'.
+// The full URIs keep the block to itself.
+void WritePlayControlPorts(std::ostream& out) {
+  constexpr std::string_view units[] = {
+      "",
+      "<http://lv2plug.in/ns/extensions/units#pc>",
+      "<http://lv2plug.in/ns/extensions/units#db>",
+      "<http://lv2plug.in/ns/extensions/units#ms>",
+      "<http://lv2plug.in/ns/extensions/units#semitone12TET>",
+  };
+  for (const PlayControlInfo& info : kPlayControls) {
+    out << " , [\n"
+        << "    a lv2:InputPort , lv2:ControlPort ;\n"
+        << "    lv2:index " << PlayPort(info.control) << " ;\n"
+        << "    lv2:symbol " << TurtleString(info.symbol) << " ;\n"
+        << "    lv2:name " << TurtleString(info.name) << " ;\n"
+        << "    rdfs:comment " << TurtleString(info.comment) << " ;\n"
+        << "    lv2:default " << info.defaultValue << " ;\n"
+        << "    lv2:minimum " << info.minimum << " ;\n"
+        << "    lv2:maximum " << info.maximum << " ;\n";
+    const std::string_view unit = units[static_cast<std::size_t>(info.unit)];
+    if (!unit.empty()) out << "    <http://lv2plug.in/ns/extensions/units#unit> " << unit << " ;\n";
+    if (info.integer) out << "    lv2:portProperty lv2:integer ;\n";
+    if (!info.choices[0].empty()) {
+      out << "    lv2:portProperty lv2:enumeration ;\n";
+      for (int value = 0; value < 2; ++value) {
+        out << "    lv2:scalePoint [ rdfs:label "
+            << TurtleString(info.choices[static_cast<std::size_t>(value)])
+            << " ; <http://www.w3.org/1999/02/22-rdf-syntax-ns#value> " << value << " ] ;\n";
+      }
+    }
+    out << "  ]";
+  }
 }
 
 }  // namespace
@@ -93,7 +129,7 @@ std::string PluginTtl() {
       << "  lv2:port [\n"
       << "    a lv2:InputPort , atom:AtomPort ;\n"
       << "    atom:bufferType atom:Sequence ;\n"
-      << "    atom:supports midi:MidiEvent ;\n"
+      << "    atom:supports midi:MidiEvent , <http://lv2plug.in/ns/ext/time#Position> ;\n"
       << "    lv2:designation lv2:control ;\n"
       << "    lv2:index " << kMidiInPort << " ;\n"
       << "    lv2:symbol \"midi_in\" ;\n"
@@ -108,6 +144,7 @@ std::string PluginTtl() {
     WriteControlPort(out, kFirstControlPort + static_cast<std::uint32_t>(control),
                      kControlSettings[static_cast<std::size_t>(control)]);
   }
+  WritePlayControlPorts(out);
   out << " .\n";
   return out.str();
 }

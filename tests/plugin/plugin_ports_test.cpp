@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 
 namespace vorix {
@@ -29,10 +30,10 @@ TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
   Lv2World world;
   const LilvPlugin* plugin = world.Plugin();
   ASSERT_NE(plugin, nullptr);
-  ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kPortCount);
-  std::vector<float> minimum(kPortCount);
-  std::vector<float> maximum(kPortCount);
-  std::vector<float> start(kPortCount);
+  ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kAllPortCount);
+  std::vector<float> minimum(kAllPortCount);
+  std::vector<float> maximum(kAllPortCount);
+  std::vector<float> start(kAllPortCount);
   lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), start.data());
   std::set<SettingId> covered;
   for (std::uint32_t index = kFirstControlPort; index < kPortCount; ++index) {
