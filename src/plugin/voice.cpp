@@ -138,6 +138,11 @@ void Voice::AddTo(float* out, std::int32_t frames, double ratio) {
   if (!converting_ && ratio != 1.0) StartConverting();
   float* samples = scratch_.data();
   if (converting_) {
+    // The converter ramps the ratio from its last to the one asked for
+    // across a read, but takes the last as where the ramp has got to, short
+    // of the end: a read of one frame would never leave the last ratio. Set
+    // to the last asked for, the ramps join end to start.
+    src_set_ratio(converter_, lastRatio_);
     const long made = src_callback_read(converter_, ratio, frames, samples);
     std::fill(samples + std::max(made, 0L), samples + frames, 0.0f);
     for (std::int32_t i = 0; i < frames; ++i)
