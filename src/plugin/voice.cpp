@@ -98,11 +98,13 @@ void Voice::RenderNative(float* out, std::int32_t frames) {
 void Voice::StartConverting() {
   const auto at = static_cast<double>(position_);
   src_reset(converter_);
-  historyPending_ = true;
   converting_ = true;
-  src_callback_read(converter_, 1.0, kHistory, scratch_.data());
   lastRatio_ = 1.0;
   inputPosition_ = at;
+  // A note not yet begun has no history: the converter starts with it.
+  if (position_ == 0) return;
+  historyPending_ = true;
+  src_callback_read(converter_, 1.0, kHistory, scratch_.data());
 }
 
 long Voice::ConverterInput(void* voice, float** data) {
@@ -117,9 +119,9 @@ long Voice::ConverterInput(void* voice, float** data) {
     *data = self.converterInput_.data();
     return kHistory;
   }
-  self.RenderNative(self.converterInput_.data(), kBlock);
+  self.RenderNative(self.converterInput_.data(), kFeed);
   *data = self.converterInput_.data();
-  return kBlock;
+  return kFeed;
 }
 
 bool Voice::Ended() const {

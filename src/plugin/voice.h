@@ -54,6 +54,10 @@ class Voice {
 
  private:
   static constexpr std::int32_t kBlock = 256;
+  // The converter is fed the note this many samples at a time: notes that
+  // start together would otherwise all render a long stretch in the same
+  // block.
+  static constexpr std::int32_t kFeed = 64;
   // The converter's filter reaches about 175 samples of the note either way
   // at ratios near 1: a note that starts converting mid-note is fed this
   // many of the samples it played before, so that the converter goes on from
