@@ -149,6 +149,7 @@ TEST_P(PluginChord, IsTheSumOfItsNotes) {
 
 std::vector<ChordCase> ChordCases() {
   std::vector<MidiAt> sixteen;
+  sixteen.reserve(16);
   for (int n = 0; n < 16; ++n) sixteen.push_back(NoteOnAt(100 + 37 * n, 36 + 3 * n));
   return {
       {"two_on_one_frame", StartValues(), {NoteOnAt(0, 57), NoteOnAt(0, 45)}},
