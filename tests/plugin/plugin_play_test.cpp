@@ -236,6 +236,33 @@ TEST(PluginPlay, LevelInDecibels) {
   }
 }
 
+// A level changed while a note plays glides to its value (10 ms time
+// constant) without a step: no frame steps further than the note's own
+// largest step plus its peak times the change over 441 frames.
+TEST(PluginPlay, ALevelChangeGlides) {
+  const SettingValues settings = Sine();
+  const std::vector<float> mix = RenderedMix(settings, 69);
+  const std::int64_t change = 10000;
+  for (const auto& blocks : kBlockSizes) {
+    Host host;
+    SetPatch(host.instance, settings);
+    std::vector<float> played = host.instance.Play(change, {NoteOnAt(0, 69)}, blocks);
+    host.instance.SetControl(Symbol(PlayControl::Level), -20.0f);
+    const std::vector<float> after = host.instance.Play(30000 - change, {}, blocks);
+    played.insert(played.end(), after.begin(), after.end());
+    std::vector<float> full(played.size(), 0.0f);
+    AddNote(full, 0, mix);
+    SCOPED_TRACE("in blocks of " + std::to_string(blocks[0]));
+    EXPECT_EQ(FirstDifference(played, full, 0, change), -1);
+    EXPECT_LE(LargestStep(played, change - 1, 30000),
+              LargestStep(full, change - 1, 30000) + Peak(full, change, 30000) * 0.9f / 441);
+    for (std::int64_t i = change + 8000; i < 30000; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      ASSERT_NEAR(played[at], full[at] * 0.1f, 1e-6) << "frame " << i;
+    }
+  }
+}
+
 // Fade out: a note-off fades the note over the release time (2 ms at the
 // least): the note is its mix until then, silent after, and no frame of the
 // fade steps further from the last than the note itself does plus its peak
