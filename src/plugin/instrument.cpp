@@ -52,10 +52,13 @@ Voice& Instrument::FreeVoice() {
   Voice* oldest = nullptr;
   for (auto& voice : voices_) {
     if (!voice->Active()) return *voice;
-    if (oldest == nullptr || voice->Order() < oldest->Order()) oldest = voice.get();
+    // The oldest of the fading notes, or of all where none fades.
+    const bool older = oldest == nullptr || (voice->Fading() && !oldest->Fading()) ||
+                       (voice->Fading() == oldest->Fading() && voice->Order() < oldest->Order());
+    if (older) oldest = voice.get();
   }
-  // Every slot sounds: more notes gave way within a fade than there are
-  // voices. The oldest ends at once.
+  // Every slot sounds: more notes fade than there are voices. The oldest of
+  // them ends at once.
   oldest->Stop();
   return *oldest;
 }
