@@ -101,29 +101,31 @@ void Activate(LV2_Handle handle) {
   plugin.rolling = false;
 }
 
-// What a MIDI message of the event does to the instrument.
+// What a MIDI message of the event does to the instrument: note-on and
+// note-off, All Sound Off and All Notes Off, and the bend wheel; anything
+// else is let pass.
 void Play(Plugin& plugin, const LV2_Atom_Event& event) {
-  const auto* message = reinterpret_cast<const std::uint8_t*>(&event + 1);
   if (event.body.size < 3) return;
-  const int note = message[1] & 0x7F;
-  const int value = message[2] & 0x7F;
+  const auto* message = reinterpret_cast<const std::uint8_t*>(&event + 1);
+  const int data1 = message[1] & 0x7F;  // the note, the controller, the bend's low bits
+  const int data2 = message[2] & 0x7F;  // the velocity, the value, the bend's high bits
   switch (message[0] & 0xF0) {
     case LV2_MIDI_MSG_NOTE_ON:
-      if (value > 0) {
-        plugin.instrument.NoteOn(note, value, Settings(plugin));
+      if (data2 > 0) {
+        plugin.instrument.NoteOn(data1, data2, Settings(plugin));
       } else {
-        plugin.instrument.NoteOff(note);
+        plugin.instrument.NoteOff(data1);
       }
       break;
     case LV2_MIDI_MSG_NOTE_OFF:
-      plugin.instrument.NoteOff(note);
+      plugin.instrument.NoteOff(data1);
       break;
     case LV2_MIDI_MSG_CONTROLLER:
-      if (note == LV2_MIDI_CTL_ALL_SOUNDS_OFF) plugin.instrument.AllSoundOff();
-      if (note == LV2_MIDI_CTL_ALL_NOTES_OFF) plugin.instrument.AllNotesOff();
+      if (data1 == LV2_MIDI_CTL_ALL_SOUNDS_OFF) plugin.instrument.AllSoundOff();
+      if (data1 == LV2_MIDI_CTL_ALL_NOTES_OFF) plugin.instrument.AllNotesOff();
       break;
     case LV2_MIDI_MSG_BENDER:
-      plugin.instrument.PitchBend(note | (value << 7));
+      plugin.instrument.PitchBend(data1 | (data2 << 7));
       break;
     default:
       break;
