@@ -5,106 +5,158 @@
 #include <optional>
 
 #include "synth/midi_notes.h"
-#include "synth/patch.h"
-#include "synth/sample_math.h"
-#include "synth/tone_model.h"
+#include "synth/sample_rate.h"
 
 namespace vorix {
 namespace {
 
-// The converter's filter rings on a little after the note's last sample:
-// for about 45 samples of the note where the host's rate is higher (so the
-// more frames the higher it is), and about 45 frames of the host's where it
-// is lower. This many, with room to spare, are played after the note.
-constexpr double kFilterReach = 64.0;
-
-bool IsNativeRate(double sampleRate) {
-  return sampleRate == static_cast<double>(SampleRate);
-}
+// A note that gives way to another, or ends on All Sound Off, fades out in
+// this time; so does the shortest release.
+constexpr double kQuickFadeSeconds = 0.002;
+// The bend glides to where the wheel is, and the level to where its
+// control is, in about these times (the time constant of each), so that a
+// wheel sending coarse steps or a level set at once gives no step.
+constexpr double kBendGlideSeconds = 0.002;
+constexpr double kLevelGlideSeconds = 0.01;
 
 }  // namespace
 
-Instrument::Instrument(double sampleRate) {
-  for (auto& voice : voices_) voice.assign(kBlock, 0);
-  if (IsNativeRate(sampleRate) || !(sampleRate > 0.0)) return;
-  ratio_ = sampleRate / SampleRate;
-  converterInput_.assign(kBlock, 0.0f);
-  int error = 0;
-  converter_ =
-      src_callback_new(&Instrument::ConverterInput, SRC_SINC_MEDIUM_QUALITY, 1, &error, this);
+Instrument::Instrument(double sampleRate)
+    : sampleRate_(sampleRate > 0.0 ? sampleRate : static_cast<double>(SampleRate)),
+      baseRatio_(sampleRate_ / SampleRate),
+      quickFade_(static_cast<std::int32_t>(std::ceil(kQuickFadeSeconds * sampleRate_))) {
+  for (auto& voice : voices_) voice = std::make_unique<Voice>(baseRatio_);
 }
 
-Instrument::~Instrument() {
-  if (converter_ != nullptr) src_delete(converter_);
-}
+Instrument::~Instrument() = default;
 
 bool Instrument::Ready() const {
-  return ratio_ == 1.0 || converter_ != nullptr;
+  return std::all_of(voices_.begin(), voices_.end(),
+                     [](const auto& voice) { return voice->Ready(); });
 }
 
-void Instrument::NoteOn(int midiNote, const SettingValues& settings) {
+void Instrument::SetPlayValues(const PlayValues& values) {
+  values_ = values;
+  levelTarget_ = static_cast<float>(
+      std::pow(10.0, static_cast<double>(Value(values, PlayControl::Level)) / 20.0));
+  if (!levelSet_) level_ = levelTarget_;
+  levelSet_ = true;
+  PitchBend(wheel_);
+}
+
+void Instrument::StartFade(Voice& voice, std::int32_t frames) {
+  voice.FadeOut(std::max(frames, quickFade_));
+}
+
+Voice& Instrument::FreeVoice() {
+  Voice* oldest = nullptr;
+  for (auto& voice : voices_) {
+    if (!voice->Active()) return *voice;
+    // The oldest of the fading notes, or of all where none fades.
+    const bool older = oldest == nullptr || (voice->Fading() && !oldest->Fading()) ||
+                       (voice->Fading() == oldest->Fading() && voice->Order() < oldest->Order());
+    if (older) oldest = voice.get();
+  }
+  // Every slot sounds: more notes fade than there are voices. The oldest of
+  // them ends at once.
+  oldest->Stop();
+  return *oldest;
+}
+
+void Instrument::NoteOn(int midiNote, int velocity, const SettingValues& settings) {
   const std::optional<int> pitch = MidiNotePitch(midiNote);
   if (!pitch) return;
-  Patch patch = PatchOf(settings);
-  patch.tone = *pitch;
-  // The state of a freshly started program: the tones follow the tone, the
-  // factors are 1 and the generator is at its start.
-  OscTones tones;
-  ToneChange(tones, patch);
-  stream_.Start(patch, tones, patch.noteLength, ModFactors{}, RandomGenerator{});
-  for (int osc = 0; osc < kOscillatorCount; ++osc) {
-    oscOn_[static_cast<std::size_t>(osc)] = patch.OscillatorOn(osc);
-  }
-  position_ = 0;
-  playing_ = true;
-  if (converter_ != nullptr) {
-    src_reset(converter_);
-    outPosition_ = 0;
-    outLength_ = static_cast<std::int64_t>(std::ceil(patch.noteLength * ratio_) +
-                                           std::ceil(kFilterReach * std::max(ratio_, 1.0)));
-  }
-}
-
-void Instrument::RenderNative(float* out, std::int32_t frames) {
-  const std::int32_t length = stream_.NoteLength();
-  const std::int32_t noteFrames = playing_ ? std::min(frames, length - position_) : 0;
-  if (noteFrames > 0) {
-    NoteBlock block;
-    for (std::size_t osc = 0; osc < block.size(); ++osc) block[osc] = voices_[osc];
-    stream_.Render(position_, position_ + noteFrames, block);
-    for (std::int32_t i = 0; i < noteFrames; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      std::int32_t sum = 0;
-      for (std::size_t osc = 0; osc < block.size(); ++osc) {
-        if (oscOn_[osc]) sum += voices_[osc][at];
+  const int limit = static_cast<int>(Value(values_, PlayControl::Voices));
+  if (limit <= 1) {
+    // One voice plays as the program does: the latest note cuts the last.
+    for (auto& voice : voices_) voice->Stop();
+  } else {
+    // The oldest of the notes that are not already giving way gives way.
+    for (;;) {
+      int sounding = 0;
+      Voice* oldest = nullptr;
+      for (auto& voice : voices_) {
+        if (!voice->Active() || voice->Fading()) continue;
+        ++sounding;
+        if (oldest == nullptr || voice->Order() < oldest->Order()) oldest = voice.get();
       }
-      out[at] = static_cast<float>(SaturatedSample(sum)) / 32768.0f;
+      if (sounding < limit) break;
+      oldest->FadeOut(quickFade_);
     }
-    position_ += noteFrames;
-    playing_ = position_ < length;
   }
-  std::fill(out + std::max(noteFrames, 0), out + frames, 0.0f);
+  // 0 % plays every note at full level, 100 % at velocity / 127.
+  const double sensitivity =
+      static_cast<double>(Value(values_, PlayControl::VelocitySensitivity)) / 100.0;
+  const double gain = 1.0 - sensitivity + sensitivity * std::clamp(velocity, 1, 127) / 127.0;
+  FreeVoice().Start(midiNote, *pitch, settings, static_cast<float>(gain), nextOrder_++);
 }
 
-long Instrument::ConverterInput(void* instrument, float** data) {
-  auto& self = *static_cast<Instrument*>(instrument);
-  self.RenderNative(self.converterInput_.data(), kBlock);
-  *data = self.converterInput_.data();
-  return kBlock;
+void Instrument::NoteOff(int midiNote) {
+  if (static_cast<NoteOffMode>(Value(values_, PlayControl::NoteOff)) != NoteOffMode::FadeOut) {
+    return;
+  }
+  const auto release = static_cast<std::int32_t>(std::lround(
+      static_cast<double>(Value(values_, PlayControl::Release)) / 1000.0 * sampleRate_));
+  for (auto& voice : voices_) {
+    if (voice->Active() && (midiNote < 0 || voice->MidiNote() == midiNote)) {
+      StartFade(*voice, release);
+    }
+  }
+}
+
+void Instrument::AllNotesOff() {
+  NoteOff(-1);
+}
+
+void Instrument::AllSoundOff() {
+  for (auto& voice : voices_) {
+    if (voice->Active()) StartFade(*voice, quickFade_);
+  }
+}
+
+void Instrument::PitchBend(int value) {
+  wheel_ = std::clamp(value, 0, 16383);
+  bendTarget_ = static_cast<double>(wheel_ - 8192) / 8192.0 *
+                static_cast<double>(Value(values_, PlayControl::BendRange));
+}
+
+void Instrument::Reset() {
+  for (auto& voice : voices_) voice->Stop();
+  wheel_ = 8192;
+  bendTarget_ = 0.0;
+  bend_ = 0.0;
+  level_ = levelTarget_;
+}
+
+double Instrument::Ratio() const {
+  // Bent up, the note is played faster: fewer frames per sample of it.
+  return bend_ == 0.0 ? baseRatio_ : baseRatio_ * std::exp2(-bend_ / 12.0);
 }
 
 void Instrument::Render(float* out, std::uint32_t frames) {
+  std::fill(out, out + frames, 0.0f);
   std::uint32_t done = 0;
   while (done < frames) {
-    const auto block = static_cast<std::int32_t>(std::min<std::uint32_t>(frames - done, kBlock));
-    if (converter_ == nullptr) {
-      RenderNative(out + done, block);
-    } else if (!playing_ && outPosition_ >= outLength_) {
-      std::fill(out + done, out + done + block, 0.0f);
-    } else {
-      const long made = src_callback_read(converter_, ratio_, block, out + done);
-      std::fill(out + done + std::max(made, 0L), out + done + block, 0.0f);
-      outPosition_ += block;
+    const auto block =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(frames - done, Voice::kMaxFrames));
+    float* at = out + done;
+    if (bend_ != bendTarget_) {
+      const double glide = 1.0 - std::exp(-block / (kBendGlideSeconds * sampleRate_));
+      bend_ += (bendTarget_ - bend_) * glide;
+      if (std::fabs(bendTarget_ - bend_) < 1e-5) bend_ = bendTarget_;
+    }
+    const double ratio = Ratio();
+    for (auto& voice : voices_) voice->AddTo(at, block, ratio);
+    if (level_ != levelTarget_) {
+      const float from = level_;
+      const double glide = 1.0 - std::exp(-block / (kLevelGlideSeconds * sampleRate_));
+      level_ += static_cast<float>((levelTarget_ - level_) * glide);
+      if (std::fabs(levelTarget_ - level_) < 1e-6f * levelTarget_) level_ = levelTarget_;
+      for (std::int32_t i = 0; i < block; ++i) {
+        at[i] *= from + (level_ - from) * static_cast<float>(i + 1) / static_cast<float>(block);
+      }
+    } else if (level_ != 1.0f) {
+      for (std::int32_t i = 0; i < block; ++i) at[i] *= level_;
     }
     done += static_cast<std::uint32_t>(block);
   }

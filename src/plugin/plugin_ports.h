@@ -136,6 +136,9 @@ struct ControlPort {
   bool integer = false;       // whole numbers only
   bool strictBounds = false;  // a value outside the range means nothing
   std::string group;          // the symbol of its port group (PortGroups), or empty
+  // A choice among named values: the names of 0, 1, ... in order; empty for
+  // any other control.
+  std::vector<std::string> choices;
 };
 
 // A group of ports a host shows together under its name.

@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 
 namespace vorix {
@@ -20,6 +21,7 @@ constexpr std::string_view kPrefixes =
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
@@ -74,6 +76,8 @@ std::string UnitTtl(PortUnit unit) {
   return {};
 }
 
+// The ports of the play controls (plugin_controls.h), after the settings'.
+// The full URIs keep the block to itself.
 }  // namespace
 
 std::string_view TurtlePrefixes() {
@@ -99,6 +103,13 @@ std::string ControlPortTtl(std::uint32_t index, const ControlPort& port) {
   if (port.strictBounds) out << "    lv2:portProperty epp:hasStrictBounds ;\n";
   if (port.unit != PortUnit::None) out << "    units:unit " << UnitTtl(port.unit) << " ;\n";
   if (!port.group.empty()) out << "    pg:group " << GroupUri(port.group) << " ;\n";
+  if (!port.choices.empty()) {
+    out << "    lv2:portProperty lv2:enumeration ;\n";
+    for (std::size_t value = 0; value < port.choices.size(); ++value) {
+      out << "    lv2:scalePoint [ rdfs:label " << TurtleString(port.choices[value])
+          << " ; rdf:value " << value << " ] ;\n";
+    }
+  }
   out << "  ]";
   return out.str();
 }
@@ -163,7 +174,7 @@ std::string PluginTtl() {
       << "  lv2:port [\n"
       << "    a lv2:InputPort , atom:AtomPort ;\n"
       << "    atom:bufferType atom:Sequence ;\n"
-      << "    atom:supports midi:MidiEvent ;\n"
+      << "    atom:supports midi:MidiEvent , <http://lv2plug.in/ns/ext/time#Position> ;\n"
       << "    lv2:designation lv2:control ;\n"
       << "    lv2:index " << kMidiInPort << " ;\n"
       << "    lv2:symbol \"midi_in\" ;\n"
@@ -181,6 +192,9 @@ std::string PluginTtl() {
   for (int control = 0; control < kControlCount; ++control) {
     out << ControlPortTtl(kFirstControlPort + static_cast<std::uint32_t>(control),
                           SettingPort(kControlSettings[static_cast<std::size_t>(control)]));
+  }
+  for (const PlayControlInfo& info : kPlayControls) {
+    out << ControlPortTtl(PlayPort(info.control), PlayControlPort(info));
   }
   out << " .\n";
   return out.str();

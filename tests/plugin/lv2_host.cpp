@@ -3,6 +3,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
+#include <lv2/time/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -119,8 +120,35 @@ std::vector<float> Lv2Instance::Play(std::int64_t frames, const std::vector<Midi
     sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
     sequence->body.unit = 0;
     sequence->body.pad = 0;
+    std::size_t nextPosition = 0;
+    const auto sendPositionsUpTo = [&](std::int64_t frame) {
+      for (; nextPosition < transport_.size(); ++nextPosition) {
+        const TransportAt& position = transport_[nextPosition];
+        if (position.frame > frame) break;
+        if (position.frame < at || position.frame >= at + size) continue;
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(
+            reinterpret_cast<std::uint8_t*>(&sequence->body) + sequence->atom.size);
+        event->time.frames = position.frame - at;
+        // An object of type time:Position with its one property, time:speed.
+        auto* object = reinterpret_cast<LV2_Atom_Object*>(&event->body);
+        object->atom.type = world_.Urid(LV2_ATOM__Object);
+        object->atom.size = sizeof(LV2_Atom_Object_Body) + sizeof(LV2_Atom_Property_Body) +
+                            sizeof(LV2_Atom_Float::body);
+        object->body.id = 0;
+        object->body.otype = world_.Urid(LV2_TIME__Position);
+        auto* property = reinterpret_cast<LV2_Atom_Property_Body*>(&object->body + 1);
+        property->key = world_.Urid(LV2_TIME__speed);
+        property->context = 0;
+        auto* speed = reinterpret_cast<LV2_Atom_Float*>(&property->value);
+        speed->atom.type = world_.Urid(LV2_ATOM__Float);
+        speed->atom.size = sizeof(float);
+        speed->body = position.speed;
+        sequence->atom.size += lv2_atom_pad_size(sizeof(LV2_Atom_Event) + object->atom.size);
+      }
+    };
     for (const MidiAt& message : messages) {
       if (message.frame < at || message.frame >= at + size) continue;
+      sendPositionsUpTo(message.frame - 1);
       auto* event = reinterpret_cast<LV2_Atom_Event*>(
           reinterpret_cast<std::uint8_t*>(&sequence->body) + sequence->atom.size);
       event->time.frames = message.frame - at;
@@ -132,6 +160,7 @@ std::vector<float> Lv2Instance::Play(std::int64_t frames, const std::vector<Midi
       bytes[2] = message.data2;
       sequence->atom.size += lv2_atom_pad_size(sizeof(LV2_Atom_Event) + 3);
     }
+    sendPositionsUpTo(at + size - 1);
     if (beforeRun_ != nullptr) beforeRun_();
     lilv_instance_run(instance_, size);
     if (afterRun_ != nullptr) afterRun_();
@@ -139,6 +168,11 @@ std::vector<float> Lv2Instance::Play(std::int64_t frames, const std::vector<Midi
     at += size;
   }
   return played;
+}
+
+void Lv2Instance::Reactivate() {
+  lilv_instance_deactivate(instance_);
+  lilv_instance_activate(instance_);
 }
 
 const void* Lv2Instance::PortValue(const char* symbol, void* host, std::uint32_t* size,

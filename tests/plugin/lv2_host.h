@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorix::testing {
@@ -22,6 +23,13 @@ struct MidiAt {
 inline MidiAt NoteOnAt(std::int64_t frame, int note, int velocity = 100) {
   return {frame, 0x90, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity)};
 }
+
+// A position of the host's transport, sent at a frame of the run: only its
+// speed, 0 when it stands.
+struct TransportAt {
+  std::int64_t frame;
+  float speed;
+};
 
 // The world of the LV2 bundles in the folders of an LV2 path (as LV2_PATH
 // names them), and the map of URIs every instance shares.
@@ -71,6 +79,13 @@ class Lv2Instance {
   std::vector<float> Play(std::int64_t frames, const std::vector<MidiAt>& messages,
                           const std::vector<std::uint32_t>& blocks);
 
+  // The transport positions the next Play sends, after the MIDI messages of
+  // the same frame.
+  void SetTransport(std::vector<TransportAt> positions) { transport_ = std::move(positions); }
+
+  // Deactivates and activates the instance, as a host does on a bypass.
+  void Reactivate();
+
   // Called right before and after each run() of the instance.
   void SetRunHooks(void (*before)(), void (*after)()) {
     beforeRun_ = before;
@@ -95,6 +110,7 @@ class Lv2Instance {
   std::map<std::string, std::uint32_t, std::less<>> portOf_;
   std::vector<std::uint64_t> sequence_;  // the MIDI input, aligned as atoms need
   std::vector<float> out_;
+  std::vector<TransportAt> transport_;
   void (*beforeRun_)() = nullptr;
   void (*afterRun_)() = nullptr;
 };

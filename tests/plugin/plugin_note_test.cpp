@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 #include "rendered_mix.h"
 #include "synth/sample_rate.h"
@@ -136,6 +137,7 @@ struct MessagesCase {
   std::vector<MidiAt> messages;
   std::vector<std::int64_t> noteFrames;  // where the notes played start
   std::vector<int> notes;                // and which they are
+  int voices = 16;
 };
 
 void PrintTo(const MessagesCase& run, std::ostream* os) {
@@ -150,19 +152,21 @@ std::vector<MessagesCase> MessageCases() {
         NoteOnAt(500, 64, 0),
         {900, 0x80, 60, 64},
         {1500, 0xB0, 1, 127},
-        {1600, 0xE0, 0, 127}},
+        {1600, 0xE0, 0, 64}},  // the bend wheel in the middle
        {10},
        {60}},
       {"the_next_note_cuts_the_last",
        Heaviest(),
        {NoteOnAt(10, 60), NoteOnAt(3000, 50)},
        {10, 3000},
-       {60, 50}},
+       {60, 50},
+       1},
       {"two_notes_on_one_frame_the_last_wins",
        StartUp(),
        {NoteOnAt(99, 60), NoteOnAt(99, 72)},
        {99},
-       {72}},
+       {72},
+       1},
       // The random row starts every note afresh.
       {"the_same_note_twice_with_the_random_row",
        RandomRow(),
@@ -187,6 +191,7 @@ TEST_P(PluginMessages, PlayTheNotesTheyStart) {
     Lv2Instance instance(world, SampleRate);
     ASSERT_TRUE(instance.ok());
     SetPatch(instance, run.settings);
+    instance.SetControl(PlayControlOf(PlayControl::Voices).symbol, static_cast<float>(run.voices));
     const std::int64_t frames = run.noteFrames.back() + kSecond + 100;
     const std::vector<float> played = instance.Play(frames, run.messages, {block});
     std::vector<std::vector<float>> mixes;

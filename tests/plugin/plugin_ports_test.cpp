@@ -14,7 +14,9 @@
 #include <lv2/units/units.h>
 
 #include "lv2_host.h"
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
+#include "plugin/plugin_ttl.h"
 
 namespace vorix {
 namespace {
@@ -32,10 +34,10 @@ TEST(PluginPorts, EveryControlIsItsSettingAsTheTableSays) {
   Lv2World world;
   const LilvPlugin* plugin = world.Plugin();
   ASSERT_NE(plugin, nullptr);
-  ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kPortCount);
-  std::vector<float> minimum(kPortCount);
-  std::vector<float> maximum(kPortCount);
-  std::vector<float> start(kPortCount);
+  ASSERT_EQ(lilv_plugin_get_num_ports(plugin), kAllPortCount);
+  std::vector<float> minimum(kAllPortCount);
+  std::vector<float> maximum(kAllPortCount);
+  std::vector<float> start(kAllPortCount);
   lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), start.data());
   std::set<SettingId> covered;
   for (std::uint32_t index = kFirstControlPort; index < kFirstControlPort + kControlCount;
@@ -235,6 +237,99 @@ TEST(PluginPorts, HostValuesBecomeSettingValues) {
     EXPECT_EQ(SettingFromPort(test.id, test.given), test.expected)
         << PortSymbol(test.id) << " given " << test.given;
   }
+}
+
+// The play controls follow the settings' ports, each as its table row
+// says: symbol, name, comment, range, default, unit, and the names of the
+// note-off modes; a host's generic window shows them so.
+TEST(PluginPorts, PlayControlsAreTheirTable) {
+  Lv2World world;
+  const LilvPlugin* plugin = world.Plugin();
+  ASSERT_NE(plugin, nullptr);
+  std::vector<float> minimum(kAllPortCount);
+  std::vector<float> maximum(kAllPortCount);
+  std::vector<float> start(kAllPortCount);
+  lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), start.data());
+  LilvNode* comment = lilv_new_uri(world.world(), LILV_NS_RDFS "comment");
+  LilvNode* unitOf = lilv_new_uri(world.world(), "http://lv2plug.in/ns/extensions/units#unit");
+  const std::map<PortUnit, std::string> units = {
+      {PortUnit::Percent, "http://lv2plug.in/ns/extensions/units#pc"},
+      {PortUnit::Decibels, "http://lv2plug.in/ns/extensions/units#db"},
+      {PortUnit::Milliseconds, "http://lv2plug.in/ns/extensions/units#ms"},
+      {PortUnit::Semitones, "http://lv2plug.in/ns/extensions/units#semitone12TET"}};
+  for (const PlayControlInfo& info : kPlayControls) {
+    const std::uint32_t index = PlayPort(info.control);
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    ASSERT_NE(port, nullptr);
+    SCOPED_TRACE(std::string(info.symbol));
+    EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), info.symbol);
+    LilvNode* name = lilv_port_get_name(plugin, port);
+    EXPECT_EQ(lilv_node_as_string(name), info.name);
+    lilv_node_free(name);
+    LilvNodes* comments = lilv_port_get_value(plugin, port, comment);
+    ASSERT_NE(comments, nullptr);
+    EXPECT_EQ(lilv_node_as_string(lilv_nodes_get_first(comments)), info.comment);
+    lilv_nodes_free(comments);
+    EXPECT_EQ(minimum[index], info.minimum);
+    EXPECT_EQ(maximum[index], info.maximum);
+    EXPECT_EQ(start[index], info.defaultValue);
+    EXPECT_EQ(HasProperty(world, port, LV2_CORE__integer), info.integer);
+    LilvNodes* unit = lilv_port_get_value(plugin, port, unitOf);
+    if (info.unit == PortUnit::None) {
+      EXPECT_EQ(unit, nullptr);
+    } else {
+      ASSERT_NE(unit, nullptr);
+      EXPECT_EQ(lilv_node_as_uri(lilv_nodes_get_first(unit)), units.at(info.unit));
+    }
+    lilv_nodes_free(unit);
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
+    std::map<float, std::string> choices;
+    LILV_FOREACH(scale_points, i, points) {
+      const LilvScalePoint* point = lilv_scale_points_get(points, i);
+      choices[lilv_node_as_float(lilv_scale_point_get_value(point))] =
+          lilv_node_as_string(lilv_scale_point_get_label(point));
+    }
+    lilv_scale_points_free(points);
+    if (info.choices[0].empty()) {
+      EXPECT_TRUE(choices.empty());
+    } else {
+      EXPECT_EQ(choices, (std::map<float, std::string>{{0.0f, std::string(info.choices[0])},
+                                                       {1.0f, std::string(info.choices[1])}}));
+      EXPECT_TRUE(HasProperty(world, port, LV2_CORE__enumeration));
+    }
+  }
+  lilv_node_free(comment);
+  lilv_node_free(unitOf);
+}
+
+// A host may hand any float: a play control takes it within its range,
+// whole where it counts, its default where it is no number.
+TEST(PluginPorts, HostValuesBecomePlayValues) {
+  struct Case {
+    PlayControl control;
+    float given;
+    float expected;
+  };
+  for (const Case& test :
+       {Case{PlayControl::Voices, 0.0f, 1.0f}, Case{PlayControl::Voices, 3.4f, 3.0f},
+        Case{PlayControl::Voices, 99.0f, 16.0f}, Case{PlayControl::Level, -1e9f, -60.0f},
+        Case{PlayControl::Level, 2.5f, 2.5f}, Case{PlayControl::NoteOff, 0.7f, 1.0f},
+        Case{PlayControl::BendRange, std::nanf(""), 2.0f},
+        Case{PlayControl::Release, 1e30f, 2000.0f}}) {
+    EXPECT_EQ(PlayControlFromPort(test.control, test.given), test.expected)
+        << PlayControlOf(test.control).symbol << " given " << test.given;
+  }
+}
+
+// A preset is the program's settings: it leaves the play controls as the
+// musician set them.
+TEST(PluginPorts, PresetsCarryNoPlayControl) {
+  const std::string preset = PresetTtl("", "Start values", StartValues());
+  for (const PlayControlInfo& info : kPlayControls) {
+    EXPECT_EQ(preset.find("\"" + std::string(info.symbol) + "\""), std::string::npos)
+        << info.symbol;
+  }
+  EXPECT_NE(preset.find("\"osc1_on\""), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 #include "rendered_mix.h"
 #include "synth/sample_rate.h"
@@ -127,6 +128,7 @@ TEST_P(PluginRate, EachNoteIsItsMixConvertedWholeItsFilterTailIncluded) {
   for (const SettingId id : kControlSettings) {
     instance.SetControl(PortSymbol(id), static_cast<float>(settings[id]));
   }
+  instance.SetControl(PlayControlOf(PlayControl::Voices).symbol, 1.0f);  // each note cuts the last
   const double ratio = rate / SampleRate;
   const auto noteEnd = static_cast<std::size_t>(std::ceil(22030 * ratio));
   // The first note plays out, the second is cut short by the third.

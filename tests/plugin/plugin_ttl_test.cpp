@@ -115,7 +115,8 @@ TEST(PluginTtl, AControlPortReadsBackAsItWasGiven) {
                           .toggle = false,
                           .integer = false,
                           .strictBounds = true,
-                          .group = {}};
+                          .group = {},
+                          .choices = {}};
   const ReadTurtle read = Read(std::string(TurtlePrefixes()) + "<x> lv2:port [ lv2:index 0 ]" +
                                ControlPortTtl(7, level) + " .\n");
   ASSERT_TRUE(read.ok);
