@@ -95,6 +95,18 @@ void Instrument::NoteOff(int midiNote) {
   if (static_cast<NoteOffMode>(Value(values_, PlayControl::NoteOff)) != NoteOffMode::FadeOut) {
     return;
   }
+  FadeOut(midiNote);
+}
+
+// All Notes Off and a transport that stops end every note whatever the
+// note-off mode says: a musician who stops wants silence, not notes ringing
+// on for up to a second. Ring out keeps the notes of a song that plays
+// through as they were made.
+void Instrument::AllNotesOff() {
+  FadeOut(-1);
+}
+
+void Instrument::FadeOut(int midiNote) {
   const auto release = static_cast<std::int32_t>(std::lround(
       static_cast<double>(Value(values_, PlayControl::Release)) / 1000.0 * sampleRate_));
   for (auto& voice : voices_) {
@@ -102,10 +114,6 @@ void Instrument::NoteOff(int midiNote) {
       StartFade(*voice, release);
     }
   }
-}
-
-void Instrument::AllNotesOff() {
-  NoteOff(-1);
 }
 
 void Instrument::AllSoundOff() {

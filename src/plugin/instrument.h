@@ -41,6 +41,7 @@ class Instrument {
   void NoteOn(int midiNote, int velocity, const SettingValues& settings);
   // Ends the notes of the MIDI note as the note-off control says.
   void NoteOff(int midiNote);
+  // Fades every note out over the release time, whatever the note-off mode.
   void AllNotesOff();
   // Ends every note at once, in the short fade that keeps it from clicking.
   void AllSoundOff();
@@ -58,6 +59,8 @@ class Instrument {
   static constexpr int kVoiceSlots = 2 * kMaxVoices;
 
  private:
+  // The notes of the MIDI note (every note for -1) fade over the release time.
+  void FadeOut(int midiNote);
   void StartFade(Voice& voice, std::int32_t frames);
   Voice& FreeVoice();
   double Ratio() const;

@@ -75,7 +75,8 @@ inline constexpr auto kPlayControls = std::to_array<PlayControlInfo>({
      "note_off",
      "Note-off",
      "What a note-off does: Ring out lets the note play its whole length, as the program "
-     "does; Fade out fades it out over the release time.",
+     "does; Fade out fades it out over the release time. All Notes Off and a stopping "
+     "transport fade every note in either.",
      PortUnit::None,
      0.0f,
      1.0f,

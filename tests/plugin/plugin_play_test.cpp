@@ -298,21 +298,23 @@ TEST(PluginPlay, NoteOffFadesOverTheReleaseAtEveryBlockSize) {
   }
 }
 
-// Ring out, the default, lets a note-off pass: the note plays its length.
+// Ring out, the default, lets a note-off (and a note-on of velocity 0) pass:
+// the note plays its length.
 TEST(PluginPlay, RingOutIgnoresNoteOffs) {
   const SettingValues settings = Sine();
   Host host;
   SetPatch(host.instance, settings);
   const std::vector<float> played = host.instance.Play(
-      kSecond + 100, {NoteOnAt(0, 69), NoteOffAt(100, 69), ControllerAt(200, 123)}, {64});
+      kSecond + 100, {NoteOnAt(0, 69), NoteOffAt(100, 69), NoteOnAt(200, 69, 0)}, {64});
   std::vector<float> expected(played.size(), 0.0f);
   AddNote(expected, 0, RenderedMix(settings, 69));
   EXPECT_EQ(FirstDifference(played, expected), -1);
 }
 
 // All Sound Off (120) ends every note in 2 ms, whatever the note-off mode;
-// All Notes Off (123) and a transport that stops end them as a note-off
-// does, with the release; a transport that stands already ends nothing.
+// All Notes Off (123) and a transport that stops fade them over the release
+// time, in either note-off mode; a transport that stands already ends
+// nothing.
 TEST(PluginPlay, AllSoundOffAllNotesOffAndTheTransportEndEveryNote) {
   const SettingValues settings = Sine();
   const std::int64_t at = 5000;
@@ -325,8 +327,10 @@ TEST(PluginPlay, AllSoundOffAllNotesOffAndTheTransportEndEveryNote) {
   } cases[] = {
       {"all sound off, ring out", 0, {ControllerAt(at, 120)}, {}, at + kQuickFade},
       {"all sound off, fade out", 1, {ControllerAt(at, 120)}, {}, at + kQuickFade},
+      {"all notes off, ring out", 0, {ControllerAt(at, 123)}, {}, at + 4410},
       {"all notes off, fade out", 1, {ControllerAt(at, 123)}, {}, at + 4410},
-      {"transport stops", 1, {}, {{0, 1.0f}, {at, 0.0f}}, at + 4410},
+      {"transport stops, ring out", 0, {}, {{0, 1.0f}, {at, 0.0f}}, at + 4410},
+      {"transport stops, fade out", 1, {}, {{0, 1.0f}, {at, 0.0f}}, at + 4410},
       {"transport stood already", 1, {}, {{0, 0.0f}, {at, 0.0f}}, -1},
   };
   for (const auto& test : cases) {
