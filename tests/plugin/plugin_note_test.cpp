@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "patch_controls.h"
 #include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 #include "rendered_mix.h"
@@ -22,14 +23,9 @@ using testing::Lv2World;
 using testing::MidiAt;
 using testing::NoteOnAt;
 using testing::RenderedMix;
+using testing::SetPatch;
 
 constexpr std::int64_t kSecond = SampleRate;
-
-void SetPatch(Lv2Instance& instance, const SettingValues& settings) {
-  for (const SettingId id : kControlSettings) {
-    instance.SetControl(PortSymbol(id), static_cast<float>(settings[id]));
-  }
-}
 
 // The expected output: each note's mix from its frame until the next note.
 std::vector<float> Expected(std::int64_t frames, const std::vector<std::int64_t>& noteFrames,

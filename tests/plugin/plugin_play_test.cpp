@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lv2_host.h"
+#include "patch_controls.h"
 #include "plugin/plugin_controls.h"
 #include "plugin/plugin_ports.h"
 #include "rendered_mix.h"
@@ -25,6 +26,7 @@ using testing::Lv2World;
 using testing::MidiAt;
 using testing::NoteOnAt;
 using testing::RenderedMix;
+using testing::SetPatch;
 
 constexpr std::int64_t kSecond = SampleRate;
 // A 2 ms fade at 44,100 Hz: how a note gives way and ends on All Sound Off.
@@ -44,12 +46,6 @@ MidiAt BendAt(std::int64_t frame, int wheel) {
 
 std::string Symbol(PlayControl control) {
   return std::string(PlayControlOf(control).symbol);
-}
-
-void SetPatch(Lv2Instance& instance, const SettingValues& settings) {
-  for (const SettingId id : kControlSettings) {
-    instance.SetControl(PortSymbol(id), static_cast<float>(settings[id]));
-  }
 }
 
 // Oscillator 1 alone at its pitch, its level never below half, a second
