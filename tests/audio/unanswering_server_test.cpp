@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -140,9 +141,15 @@ TEST_F(UnansweringServerTest, EveryOperationReturnsWhileTheServerIsStoppedAndThe
   EXPECT_TRUE(device->Answering());
   EXPECT_FALSE(device->SoundIsOff());
   EXPECT_TRUE(device->Connection()) << device->Connection().message();
+  // The return is told, and no loss after it; the stream may also tell the
+  // stall it came through, as a change of its buffering, before or after.
   changes = device->TakeOutputChanges();
-  ASSERT_FALSE(changes.empty());
-  EXPECT_EQ(changes.back().kind, OutputChange::Kind::Back);
+  const auto isKind = [](OutputChange::Kind kind) {
+    return [kind](const OutputChange& change) { return change.kind == kind; };
+  };
+  const auto back = std::find_if(changes.begin(), changes.end(), isKind(OutputChange::Kind::Back));
+  ASSERT_NE(back, changes.end()) << "the return was not told";
+  EXPECT_TRUE(std::none_of(back, changes.end(), isKind(OutputChange::Kind::Lost)));
   EXPECT_TRUE(recording_.Heard(MixVoices(*device, patch), 0));
 }
 
