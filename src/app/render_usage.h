@@ -23,11 +23,22 @@ std::string RowUsage(std::string_view flag);
 std::string OutUsage(std::string_view flag);
 std::string MixUsage(std::string_view flag);
 std::string PresetUsage(std::string_view flag);
+std::string SeedUsage(std::string_view flag);
+std::string AmountUsage(std::string_view flag, int minimum, int maximum);
+std::string LockUsage(std::string_view flag);
+
+// How far --mutate goes without --amount, in percent.
+inline constexpr int kDefaultMutateAmount = 20;
 
 // What --help says of the flags that set no setting; lines separated by '\n'.
 std::string KeyHelp();
 std::string PresetHelp();
 std::string OutHelp();
 std::string MixHelp();
+std::string RandomiseHelp();
+std::string MutateHelp();
+std::string AmountHelp();
+std::string LockHelp();
+std::string UnlockHelp();
 
 }  // namespace vorix

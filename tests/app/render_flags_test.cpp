@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +21,7 @@
 #include "manual_page.h"
 #include "preset_lines.h"
 #include "synth/setting_text.h"
+#include "synth/variation.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -351,7 +354,7 @@ TEST(RenderFlagsTest, TheSynopsisNamesEveryFlagInOrderWithinEightyColumns) {
   const std::string lead = "Usage: vorix-render";
   const std::string synopsis = RenderSynopsisLines(lead);
   ASSERT_TRUE(synopsis.starts_with(lead + " [")) << synopsis;
-  ASSERT_TRUE(synopsis.ends_with("]\n")) << synopsis;
+  ASSERT_TRUE(synopsis.ends_with("]\n") || synopsis.ends_with("]...\n")) << synopsis;
   std::string joined;
   std::istringstream lines(synopsis);
   for (std::string line; std::getline(lines, line);) {
@@ -374,6 +377,46 @@ TEST(RenderFlagsTest, TheSynopsisNamesEveryFlagInOrderWithinEightyColumns) {
     ASSERT_NE(found, std::string::npos) << flag.name << " missing or out of order in " << joined;
     at = found;
   }
+}
+
+// The variation flags make the sound the variation module makes from the
+// settings the other flags and the preset give, wherever they stand.
+TEST(RenderFlagsTest, VariationsStartFromTheSoundTheOtherFlagsGive) {
+  TempFolder folder;
+  const fs::path file = folder / "preset.bob";
+  std::ofstream(file, std::ios::binary) << PresetLine({{2, "3"}, {12, "1"}, {43, "500"}});
+  const std::string path = file.string();
+  const std::optional<RenderRequest> fromPreset = Parse({"--preset", path});
+  ASSERT_TRUE(fromPreset.has_value());
+  SettingValues withTone = StartValues();
+  withTone[kToneSetting] = 300;
+  const auto locks = [](std::string_view names) { return std::get<LockSet>(ParseLocks(names)); };
+  const LockSet tone = DefaultLocks();
+  const struct {
+    Args args;
+    SettingValues settings;
+  } cases[] = {
+      {{"--randomise", "5"}, Randomise(StartValues(), tone, 5)},
+      {{"--randomise=18446744073709551615"},
+       Randomise(StartValues(), tone, std::numeric_limits<std::uint64_t>::max())},
+      {{"--randomise", "5", "--tone", "300"}, Randomise(withTone, tone, 5)},
+      {{"--randomise", "5", "--preset", path}, Randomise(fromPreset->settings, tone, 5)},
+      {{"--randomise", "5", "--unlock", "tone"}, Randomise(StartValues(), LockSet{}, 5)},
+      {{"--randomise", "5", "--lock", "osc2,length", "--lock", "envelope"},
+       Randomise(StartValues(), tone | locks("osc2,length,envelope"), 5)},
+      {{"--lock", "osc2", "--unlock", "osc2.row1,tone", "--randomise", "5"},
+       Randomise(StartValues(), locks("osc2") & ~locks("osc2.row1"), 5)},
+      {{"--mutate", "9"}, Mutate(StartValues(), tone, 9, kDefaultMutateAmount)},
+      {{"--mutate", "9", "--amount", "70", "--tone", "300"}, Mutate(withTone, tone, 9, 70)},
+      {{"--mutate=9", "--amount=0", "--preset", path}, fromPreset->settings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const std::optional<RenderRequest> request = Parse(c.args);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->settings, c.settings);
+  }
+  EXPECT_NE(Randomise(StartValues(), tone, 5), StartValues());
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ const std::string kRow =
     "vorix-render: --row takes OSC:ROW:MULTIPLY:DIVIDE with OSC 1 to 3, ROW 1 to 5, MULTIPLY and "
     "DIVIDE 1 to 16\n";
 
+std::string kSeed(const std::string& flag) {
+  return "vorix-render: " + flag + " takes a whole number from 0 to 18446744073709551615\n";
+}
 const std::string kOut = "vorix-render: --out takes the name of an existing folder\n";
 const std::string kPreset =
     "vorix-render: --preset takes the name of a preset file such as reset.bob\n";
@@ -159,6 +162,27 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       // Flags are checked before the preset is read.
       {{"--preset", "missing.bob", "--tone", "0"}, kTone},
       {{"--preset", "missing.bob", "--out", "missing"}, kOut},
+      // Variations: seeds, amounts, lock names and what goes together.
+      {{"--randomise", "-1"}, kSeed("--randomise")},
+      {{"--randomise", "1x"}, kSeed("--randomise")},
+      {{"--randomise", "18446744073709551616"}, kSeed("--randomise")},
+      {{"--mutate="}, kSeed("--mutate")},
+      {{"--mutate", "1", "--amount", "101"},
+       "vorix-render: --amount takes a whole number from 0 to 100\n"},
+      {{"--mutate", "1", "--amount", "-1"},
+       "vorix-render: --amount takes a whole number from 0 to 100\n"},
+      {{"--randomise", "1", "--lock", "osc4"},
+       "vorix-render: --lock: unknown setting, row, oscillator or group 'osc4' (a setting such "
+       "as osc2.row3.multiply, a row such as osc2.row3, an oscillator such as osc2, or one of "
+       "row-switches, multiply, divide, envelope, tone, detune, osc-switches, length)\n"},
+      {{"--randomise", "1", "--unlock", "tone,pitch"},
+       "vorix-render: --unlock: unknown setting, row, oscillator or group 'pitch' (a setting "
+       "such as osc2.row3.multiply, a row such as osc2.row3, an oscillator such as osc2, or one "
+       "of row-switches, multiply, divide, envelope, tone, detune, osc-switches, length)\n"},
+      {{"--randomise", "1", "--mutate", "2"},
+       "vorix-render: --randomise and --mutate cannot be given together\n"},
+      {{"--randomise", "1", "--amount", "5"}, "vorix-render: --amount needs --mutate\n"},
+      {{"--lock", "tone"}, "vorix-render: --lock and --unlock need --randomise or --mutate\n"},
   };
   for (const BadCommandLine& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -589,6 +613,21 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
       EXPECT_TRUE(ReadBytes(work.path() / name) == ReadBytes(golden / name)) << name;
     }
   }
+}
+
+// A seed makes the same sound run after run, another seed another, and a
+// mutation of amount 0 the sound it starts from.
+TEST(VorixRenderVariations, TheSameSeedMakesTheSameFiles) {
+  const Args sound = {"--osc", "1,2,3", "--mix", "mix.wav", "--length", "44100"};
+  const auto files = [&](const Args& more) { return RenderFiles(Appended(sound, more)); };
+  const auto first = files({"--randomise", "11"});
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(files({"--randomise", "11"}), first);
+  EXPECT_NE(files({"--randomise", "12"}), first);
+  EXPECT_EQ(files({"--randomise", "11", "--lock", "osc3", "--lock=length"}),
+            files({"--lock", "osc3,length", "--randomise", "11"}));
+  EXPECT_EQ(files({"--mutate", "5", "--amount", "0"}), files({}));
+  EXPECT_NE(files({"--mutate", "5", "--amount", "100"}), files({}));
 }
 
 }  // namespace
