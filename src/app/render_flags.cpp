@@ -80,6 +80,8 @@ struct GivenFlags {
   std::optional<int> mutateAmount;
   LockSet locks = DefaultLocks();
   bool locksNamed = false;
+  std::optional<int> batchCount;
+  std::optional<std::string> namePattern;
   // Why a value was refused, where the flag's one line of usage cannot say.
   std::string error;
 
@@ -127,10 +129,13 @@ struct MutateAmount {};
 struct LockNames {
   bool lock;  // false: the names are let go
 };
+// Many variations in one run, and how their files are named.
+struct BatchCount {};
+struct NamePattern {};
 
-using FlagValue =
-    std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter, PresetFile,
-                 OutFolder, MixFile, RandomiseSeed, MutateSeed, MutateAmount, LockNames>;
+using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
+                               PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
+                               MutateAmount, LockNames, BatchCount, NamePattern>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -247,6 +252,18 @@ bool Apply(const LockNames& takes, std::string_view value, GivenFlags& given) {
   return true;
 }
 
+bool Apply(const BatchCount&, std::string_view value, GivenFlags& given) {
+  given.batchCount = ParseWhole(value, {kMinBatchCount, kMaxBatchCount});
+  return given.batchCount.has_value();
+}
+
+// One name for each sound, with no folder in it: a batch writes into --out.
+bool Apply(const NamePattern&, std::string_view value, GivenFlags& given) {
+  if (value.empty() || value.find('/') != std::string_view::npos) return false;
+  given.namePattern = std::string(value);
+  return true;
+}
+
 struct Flag {
   FlagText text;
   FlagValue value;
@@ -325,8 +342,9 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
 
 // Where the flags stand in --help: these first, then the flags of any other
 // group in the table's order, then those of the files.
-using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile,
-                                RandomiseSeed, MutateSeed, MutateAmount, LockNames>;
+using FlagSource =
+    std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
+                 MutateAmount, LockNames, BatchCount, NamePattern>;
 constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::Tone,       KeyLetter{},
     SettingGroup::Detune,     SettingGroup::Envelope,
@@ -335,8 +353,9 @@ constexpr FlagSource kLeadingFlags[] = {
 };
 constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
 // The variations, after every flag that gives the sound they start from.
-constexpr FlagSource kVariationFlags[] = {RandomiseSeed{}, MutateSeed{}, MutateAmount{},
-                                          LockNames{true}, LockNames{false}};
+constexpr FlagSource kVariationFlags[] = {RandomiseSeed{}, MutateSeed{},     MutateAmount{},
+                                          LockNames{true}, LockNames{false}, BatchCount{},
+                                          NamePattern{}};
 
 // How many times kLeadingFlags places a group's flags.
 constexpr int LeadingPlaces(SettingGroup group) {
@@ -379,6 +398,12 @@ std::vector<Flag> MakeFlags() {
     }
     void operator()(MutateAmount amount) const {
       flags.push_back({{"--amount", "PERCENT", AmountHelp()}, amount});
+    }
+    void operator()(BatchCount count) const {
+      flags.push_back({{"--count", "N", CountHelp()}, count});
+    }
+    void operator()(NamePattern pattern) const {
+      flags.push_back({{"--name", "PATTERN", NameHelp()}, pattern});
     }
     void operator()(LockNames names) const {
       flags.push_back({{names.lock ? "--lock" : "--unlock", "NAME",
@@ -432,6 +457,10 @@ std::string Usage(const Flag& flag) {
       return AmountUsage(name, kMinMutateAmount, kMaxMutateAmount);
     }
     std::string operator()(const LockNames&) const { return LockUsage(name); }
+    std::string operator()(const BatchCount&) const {
+      return AmountUsage(name, kMinBatchCount, kMaxBatchCount);
+    }
+    std::string operator()(const NamePattern&) const { return NameUsage(name); }
   } usage{flag.text.name};
   return std::visit(usage, flag.value);
 }
@@ -445,10 +474,36 @@ std::optional<std::string> VariationError(const GivenFlags& given) {
   if (given.locksNamed && !given.randomiseSeed && !given.mutateSeed) {
     return "--lock and --unlock need --randomise or --mutate";
   }
+  if (given.batchCount && !given.randomiseSeed && !given.mutateSeed) {
+    return "--count needs --randomise or --mutate";
+  }
+  if (given.namePattern && !given.batchCount) return "--name needs --count";
+  if (given.batchCount && given.request.mixFile) {
+    return "--mix cannot be given with --count: each sound's mix is its file";
+  }
+  const std::string pattern(given.namePattern.value_or(std::string(kDefaultNamePattern)));
+  if (given.batchCount > 1 && pattern.find("{n}") == std::string::npos &&
+      pattern.find("{seed}") == std::string::npos) {
+    return "--name needs {n} or {seed} when --count is more than 1, to name each sound apart";
+  }
   return std::nullopt;
 }
 
 // The variation starts from the sound the preset and the other flags give.
+// A batch keeps the sound its variations start from.
+BatchRequest Batch(const GivenFlags& given) {
+  BatchRequest batch;
+  batch.count = *given.batchCount;
+  batch.mutate = given.mutateSeed.has_value();
+  batch.firstSeed = batch.mutate ? *given.mutateSeed : *given.randomiseSeed;
+  batch.amount = given.mutateAmount.value_or(kDefaultMutateAmount);
+  batch.locks = given.locks;
+  batch.pattern = given.namePattern.value_or(std::string(kDefaultNamePattern));
+  batch.presetName = given.presetFile ? std::filesystem::path(*given.presetFile).stem().string()
+                                      : std::string(kNoPresetName);
+  return batch;
+}
+
 void ApplyVariation(const GivenFlags& given, SettingValues& settings) {
   if (given.randomiseSeed) settings = Randomise(settings, given.locks, *given.randomiseSeed);
   if (given.mutateSeed) {
@@ -628,7 +683,11 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (given.named[id]) request.settings[id] = given.settings[id];
   }
-  ApplyVariation(given, request.settings);
+  if (given.batchCount) {
+    request.batch = Batch(given);
+  } else {
+    ApplyVariation(given, request.settings);
+  }
   return request;
 }
 

@@ -61,6 +61,25 @@ std::string LockUsage(std::string_view flag) {
          " takes names of settings, rows, oscillators or groups separated by commas";
 }
 
+std::string NameUsage(std::string_view flag) {
+  return std::string(flag) + " takes a file name without a folder, such as {preset}-{n}";
+}
+
+std::string CountHelp() {
+  return "with --randomise or --mutate, make N sounds, " +
+         RangeText(kMinBatchCount, kMaxBatchCount) +
+         ", from the seeds SEED, SEED+1 and on, and write the mix of each into\n"
+         "--out as a file named by --name instead of the osc*.wav files";
+}
+
+std::string NameHelp() {
+  return "the name of each file of --count: {n} is its number, {seed} its seed,\n"
+         "{key} the letter of --key or else the tone, {preset} the name of the\n"
+         "preset or else " +
+         std::string(kNoPresetName) + "; .wav is added when missing (default " +
+         std::string(kDefaultNamePattern) + ")";
+}
+
 std::string RandomiseHelp() {
   return "once the preset and the other flags have given the sound, set\n"
          "every setting not locked to a random value, weighted to keep it\n"

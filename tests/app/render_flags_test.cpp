@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/render_note.h"
 #include "app/render_usage.h"
 #include "manual_page.h"
 #include "preset_lines.h"
@@ -340,7 +341,15 @@ TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
     EXPECT_NE(usageSynopsis.find(flag.name + " "), std::string::npos) << usageSynopsis;
     EXPECT_NE(pageSynopsis.find("*" + flag.name + "* "), std::string::npos) << pageSynopsis;
     EXPECT_NE(usage.find("\n  " + flag.name + " " + flag.valueName), std::string::npos);
-    EXPECT_EQ(flag.help.find('{'), std::string::npos) << flag.help;
+    // Every field of the table's texts is filled in; the fields of a batch's
+    // file names stand as the user types them.
+    std::string help = flag.help;
+    for (const std::string_view field : {"{n}", "{seed}", "{key}", "{preset}"}) {
+      for (std::size_t at = help.find(field); at != std::string::npos; at = help.find(field)) {
+        help.erase(at, field.size());
+      }
+    }
+    EXPECT_EQ(help.find('{'), std::string::npos) << flag.help;
     const std::optional<std::string> paragraph = ManualParagraph(page, flag.name);
     ASSERT_TRUE(paragraph.has_value()) << "the manual page has no paragraph for it";
     EXPECT_EQ(NumbersIn(*paragraph), NumbersIn(flag.help)) << *paragraph;
@@ -417,6 +426,37 @@ TEST(RenderFlagsTest, VariationsStartFromTheSoundTheOtherFlagsGive) {
     EXPECT_EQ(request->settings, c.settings);
   }
   EXPECT_NE(Randomise(StartValues(), tone, 5), StartValues());
+}
+
+// With --count the request keeps the sound the variations start from, and
+// the batch says how to vary and name it.
+TEST(RenderFlagsTest, CountAsksForABatchOfVariations) {
+  TempFolder folder;
+  const fs::path file = folder / "drum.bob";
+  std::ofstream(file, std::ios::binary) << PresetLine({{43, "500"}});
+  const std::optional<RenderRequest> fromPreset = Parse({"--preset", file.string()});
+  ASSERT_TRUE(fromPreset.has_value());
+  const std::optional<RenderRequest> random = Parse({"--randomise", "5", "--count", "3"});
+  ASSERT_TRUE(random.has_value() && random->batch.has_value());
+  EXPECT_EQ(random->settings, StartValues());
+  EXPECT_EQ(random->batch->count, 3);
+  EXPECT_EQ(random->batch->firstSeed, 5U);
+  EXPECT_FALSE(random->batch->mutate);
+  EXPECT_EQ(random->batch->locks, DefaultLocks());
+  EXPECT_EQ(random->batch->pattern, "{preset}-{seed}");
+  EXPECT_EQ(random->batch->presetName, "vorix");
+  EXPECT_EQ(BatchFileName(*random, 2, 7), "vorix-7.wav");
+
+  const std::optional<RenderRequest> mutated =
+      Parse({"--preset", file.string(), "--mutate=9", "--amount", "40", "--count", "12", "--name",
+             "{preset}-{n}-{key}.wav", "--lock", "osc2"});
+  ASSERT_TRUE(mutated.has_value() && mutated->batch.has_value());
+  EXPECT_EQ(mutated->settings, fromPreset->settings);
+  EXPECT_TRUE(mutated->batch->mutate);
+  EXPECT_EQ(mutated->batch->amount, 40);
+  EXPECT_EQ(mutated->batch->locks, DefaultLocks() | std::get<LockSet>(ParseLocks("osc2")));
+  EXPECT_EQ(BatchFileName(*mutated, 0, 9), "drum-01-500.wav");
+  EXPECT_EQ(BatchFileName(*mutated, 11, 20), "drum-12-500.wav");
 }
 
 }  // namespace
