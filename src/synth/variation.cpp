@@ -85,7 +85,7 @@ int RandomValue(SettingId id, Draws draws) {
       const int low = std::clamp(kLowestRandomTone, info.minimum, info.maximum);
       return FavouringSmall(low, info.maximum, low, draws.first);
     }
-    case SettingGroup::Detune: {  // none half the time, else mostly a few hertz
+    case SettingGroup::Detune: {  // none half the time, else small: half within 22 Hz
       if (draws.first < 0.5) return Clamped(id, 0);
       const double cube = draws.second * draws.second * draws.second;
       const int bound = draws.first < 0.75 ? info.minimum : info.maximum;
