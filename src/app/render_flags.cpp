@@ -14,6 +14,7 @@
 #include "presets/preset_file.h"
 #include "synth/key_map.h"
 #include "synth/setting_text.h"
+#include "synth/variation.h"
 
 namespace vorix {
 namespace {
@@ -73,6 +74,16 @@ struct GivenFlags {
   SettingValues settings{};
   std::bitset<kSettingCount> named;
   std::optional<std::string_view> presetFile;
+  // A new sound made from the one the other flags give, and what it keeps.
+  std::optional<std::uint64_t> randomiseSeed;
+  std::optional<std::uint64_t> mutateSeed;
+  std::optional<int> mutateAmount;
+  LockSet locks = DefaultLocks();
+  bool locksNamed = false;
+  std::optional<int> batchCount;
+  std::optional<std::string> namePattern;
+  // Why a value was refused, where the flag's one line of usage cannot say.
+  std::string error;
 
   void Set(SettingId id, int value) {
     settings[id] = value;
@@ -110,8 +121,21 @@ struct PresetFile {};
 struct OutFolder {};
 struct MixFile {};
 
+// The variations: a seed for a new sound, how far a mutation goes, and names
+// of settings kept as they are or let go.
+struct RandomiseSeed {};
+struct MutateSeed {};
+struct MutateAmount {};
+struct LockNames {
+  bool lock;  // false: the names are let go
+};
+// Many variations in one run, and how their files are named.
+struct BatchCount {};
+struct NamePattern {};
+
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               PresetFile, OutFolder, MixFile>;
+                               PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
+                               MutateAmount, LockNames, BatchCount, NamePattern>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -193,6 +217,53 @@ bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
   return true;
 }
 
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+  std::uint64_t seed = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
+bool Apply(const RandomiseSeed&, std::string_view value, GivenFlags& given) {
+  given.randomiseSeed = ParseSeed(value);
+  return given.randomiseSeed.has_value();
+}
+
+bool Apply(const MutateSeed&, std::string_view value, GivenFlags& given) {
+  given.mutateSeed = ParseSeed(value);
+  return given.mutateSeed.has_value();
+}
+
+bool Apply(const MutateAmount&, std::string_view value, GivenFlags& given) {
+  given.mutateAmount = ParseWhole(value, {kMinMutateAmount, kMaxMutateAmount});
+  return given.mutateAmount.has_value();
+}
+
+bool Apply(const LockNames& takes, std::string_view value, GivenFlags& given) {
+  std::variant<LockSet, LockNameError> parsed = ParseLocks(value);
+  if (const auto* error = std::get_if<LockNameError>(&parsed)) {
+    given.error = error->message;
+    return false;
+  }
+  const LockSet& named = std::get<LockSet>(parsed);
+  given.locks = takes.lock ? given.locks | named : given.locks & ~named;
+  given.locksNamed = true;
+  return true;
+}
+
+bool Apply(const BatchCount&, std::string_view value, GivenFlags& given) {
+  given.batchCount = ParseWhole(value, {kMinBatchCount, kMaxBatchCount});
+  return given.batchCount.has_value();
+}
+
+// One name for each sound, with no folder in it: a batch writes into --out.
+bool Apply(const NamePattern&, std::string_view value, GivenFlags& given) {
+  if (value.empty() || value.find('/') != std::string_view::npos) return false;
+  given.namePattern = std::string(value);
+  return true;
+}
+
 struct Flag {
   FlagText text;
   FlagValue value;
@@ -271,7 +342,9 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
 
 // Where the flags stand in --help: these first, then the flags of any other
 // group in the table's order, then those of the files.
-using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile>;
+using FlagSource =
+    std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
+                 MutateAmount, LockNames, BatchCount, NamePattern>;
 constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::Tone,       KeyLetter{},
     SettingGroup::Detune,     SettingGroup::Envelope,
@@ -279,6 +352,10 @@ constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::RowSwitch,
 };
 constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
+// The variations, after every flag that gives the sound they start from.
+constexpr FlagSource kVariationFlags[] = {RandomiseSeed{}, MutateSeed{},     MutateAmount{},
+                                          LockNames{true}, LockNames{false}, BatchCount{},
+                                          NamePattern{}};
 
 // How many times kLeadingFlags places a group's flags.
 constexpr int LeadingPlaces(SettingGroup group) {
@@ -312,12 +389,34 @@ std::vector<Flag> MakeFlags() {
     }
     void operator()(OutFolder out) const { flags.push_back({{"--out", "DIR", OutHelp()}, out}); }
     void operator()(MixFile mix) const { flags.push_back({{"--mix", "FILE.wav", MixHelp()}, mix}); }
+    void operator()(RandomiseSeed seed) const {
+      flags.push_back({{"--randomise", "SEED", RandomiseHelp()}, seed});
+    }
+    // A mutation is the other choice to a new random sound.
+    void operator()(MutateSeed seed) const {
+      flags.push_back({{"--mutate", "SEED", MutateHelp(), InSynopsis::OrThePrevious}, seed});
+    }
+    void operator()(MutateAmount amount) const {
+      flags.push_back({{"--amount", "PERCENT", AmountHelp()}, amount});
+    }
+    void operator()(BatchCount count) const {
+      flags.push_back({{"--count", "N", CountHelp()}, count});
+    }
+    void operator()(NamePattern pattern) const {
+      flags.push_back({{"--name", "PATTERN", NameHelp()}, pattern});
+    }
+    void operator()(LockNames names) const {
+      flags.push_back({{names.lock ? "--lock" : "--unlock", "NAME",
+                        names.lock ? LockHelp() : UnlockHelp(), InSynopsis::Repeated},
+                       names});
+    }
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
     if (LeadingPlaces(group.group) == 0) add(group.group);
   }
   for (const FlagSource& source : kTrailingFlags) std::visit(add, source);
+  for (const FlagSource& source : kVariationFlags) std::visit(add, source);
   return flags;
 }
 
@@ -352,8 +451,65 @@ std::string Usage(const Flag& flag) {
     std::string operator()(const PresetFile&) const { return PresetUsage(name); }
     std::string operator()(const OutFolder&) const { return OutUsage(name); }
     std::string operator()(const MixFile&) const { return MixUsage(name); }
+    std::string operator()(const RandomiseSeed&) const { return SeedUsage(name); }
+    std::string operator()(const MutateSeed&) const { return SeedUsage(name); }
+    std::string operator()(const MutateAmount&) const {
+      return AmountUsage(name, kMinMutateAmount, kMaxMutateAmount);
+    }
+    std::string operator()(const LockNames&) const { return LockUsage(name); }
+    std::string operator()(const BatchCount&) const {
+      return AmountUsage(name, kMinBatchCount, kMaxBatchCount);
+    }
+    std::string operator()(const NamePattern&) const { return NameUsage(name); }
   } usage{flag.text.name};
   return std::visit(usage, flag.value);
+}
+
+// What is wrong with the variation flags taken together, if anything.
+std::optional<std::string> VariationError(const GivenFlags& given) {
+  if (given.randomiseSeed && given.mutateSeed) {
+    return "--randomise and --mutate cannot be given together";
+  }
+  if (given.mutateAmount && !given.mutateSeed) return "--amount needs --mutate";
+  if (given.locksNamed && !given.randomiseSeed && !given.mutateSeed) {
+    return "--lock and --unlock need --randomise or --mutate";
+  }
+  if (given.batchCount && !given.randomiseSeed && !given.mutateSeed) {
+    return "--count needs --randomise or --mutate";
+  }
+  if (given.namePattern && !given.batchCount) return "--name needs --count";
+  if (given.batchCount && given.request.mixFile) {
+    return "--mix cannot be given with --count: each sound's mix is its file";
+  }
+  const std::string pattern(given.namePattern.value_or(std::string(kDefaultNamePattern)));
+  if (given.batchCount > 1 && pattern.find("{n}") == std::string::npos &&
+      pattern.find("{seed}") == std::string::npos) {
+    return "--name needs {n} or {seed} when --count is more than 1, to name each sound apart";
+  }
+  return std::nullopt;
+}
+
+// The variation starts from the sound the preset and the other flags give.
+// A batch keeps the sound its variations start from.
+BatchRequest Batch(const GivenFlags& given) {
+  BatchRequest batch;
+  batch.count = *given.batchCount;
+  batch.mutate = given.mutateSeed.has_value();
+  batch.firstSeed = batch.mutate ? *given.mutateSeed : *given.randomiseSeed;
+  batch.amount = given.mutateAmount.value_or(kDefaultMutateAmount);
+  batch.locks = given.locks;
+  batch.pattern = given.namePattern.value_or(std::string(kDefaultNamePattern));
+  batch.presetName = given.presetFile ? std::filesystem::path(*given.presetFile).stem().string()
+                                      : std::string(kNoPresetName);
+  return batch;
+}
+
+void ApplyVariation(const GivenFlags& given, SettingValues& settings) {
+  if (given.randomiseSeed) settings = Randomise(settings, given.locks, *given.randomiseSeed);
+  if (given.mutateSeed) {
+    settings = Mutate(settings, given.locks, *given.mutateSeed,
+                      given.mutateAmount.value_or(kDefaultMutateAmount));
+  }
 }
 
 UsageError Error(std::string message) {
@@ -505,11 +661,14 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
     if (std::holds_alternative<PresetFile>(flag->value) && given.presetFile && !value->empty()) {
       return Error(flag->text.name + " can be given only once");
     }
-    if (!Apply(*flag, *value, given)) return Error(Usage(*flag));
+    if (!Apply(*flag, *value, given)) {
+      return Error(given.error.empty() ? Usage(*flag) : flag->text.name + ": " + given.error);
+    }
   }
   if (given.named[kToneSetting] && given.request.keyCode) {
     return Error("--tone and --key cannot be given together: the key sets the tone");
   }
+  if (std::optional<std::string> error = VariationError(given)) return Error(std::move(*error));
 
   // The preset takes the place of the start values; the flags then change
   // what they name, whatever their place on the command line.
@@ -523,6 +682,11 @@ ParsedCommandLine ParseRenderArguments(std::span<const std::string_view> args) {
   }
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (given.named[id]) request.settings[id] = given.settings[id];
+  }
+  if (given.batchCount) {
+    request.batch = Batch(given);
+  } else {
+    ApplyVariation(given, request.settings);
   }
   return request;
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 #include "app/render_flags.h"
 #include "app/vorix_version.h"
 #include "synth/key_map.h"
 #include "synth/sample_rate.h"
 #include "synth/setting_text.h"
+#include "synth/variation.h"
 
 namespace vorix {
 namespace {
@@ -33,7 +36,83 @@ std::string KeyLetters() {
          std::string(1, static_cast<char>(last->keyCode));
 }
 
+// The names that lock a whole group, in the table's order.
+std::string GroupLockNames() {
+  std::string names;
+  for (const SettingGroupInfo& group : kSettingGroups) {
+    names += (names.empty() ? "" : ", ") + std::string(GroupLockName(group.group));
+  }
+  return names;
+}
+
 }  // namespace
+
+std::string SeedUsage(std::string_view flag) {
+  return std::string(flag) + " takes a whole number from 0 to " +
+         std::to_string(std::numeric_limits<std::uint64_t>::max());
+}
+
+std::string AmountUsage(std::string_view flag, int minimum, int maximum) {
+  return std::string(flag) + " takes a whole number from " + RangeText(minimum, maximum);
+}
+
+std::string LockUsage(std::string_view flag) {
+  return std::string(flag) +
+         " takes names of settings, rows, oscillators or groups separated by commas";
+}
+
+std::string NameUsage(std::string_view flag) {
+  return std::string(flag) + " takes a file name without a folder, such as {preset}-{n}";
+}
+
+std::string CountHelp() {
+  return "with --randomise or --mutate, make N sounds, " +
+         RangeText(kMinBatchCount, kMaxBatchCount) +
+         ", from the seeds SEED, SEED+1 and on, and write the mix of each into\n"
+         "--out as a file named by --name instead of the osc*.wav files";
+}
+
+std::string NameHelp() {
+  return "the name of each file of --count: {n} is its number, {seed} its seed,\n"
+         "{key} the letter of --key or else the tone, {preset} the name of the\n"
+         "preset or else " +
+         std::string(kNoPresetName) + "; .wav is added when missing (default " +
+         std::string(kDefaultNamePattern) + ")";
+}
+
+std::string RandomiseHelp() {
+  return "once the preset and the other flags have given the sound, set\n"
+         "every setting not locked to a random value, weighted to keep it\n"
+         "audible; the same SEED, a whole number, gives the same sound on\n"
+         "every machine";
+}
+
+std::string MutateHelp() {
+  return "once the preset and the other flags have given the sound, move\n"
+         "every setting not locked a little; the same SEED gives the same sound";
+}
+
+std::string AmountHelp() {
+  return "how far --mutate moves: a slider by up to PERCENT of a quarter of\n"
+         "its range, a switch flipped PERCENT of one time in ten, " +
+         RangeText(kMinMutateAmount, kMaxMutateAmount) + " (default " +
+         std::to_string(kDefaultMutateAmount) + ")";
+}
+
+std::string LockHelp() {
+  return "keep out of --randomise and --mutate: a setting such as\n"
+         "osc2.row3.multiply, a row such as osc2.row3, an oscillator such as\n"
+         "osc2, or a group: " +
+         GroupLockNames() +
+         "; several separated by commas; may be repeated (default: " + LocksText(DefaultLocks()) +
+         ")";
+}
+
+std::string UnlockHelp() {
+  return "let --randomise and --mutate change what NAME names, as --lock\n"
+         "takes it: --unlock " +
+         LocksText(DefaultLocks()) + " gives new pitches too";
+}
 
 std::string WholeNumberUsage(std::string_view flag, SettingId id) {
   return std::string(flag) + " takes a whole number from " + RangeText(id);

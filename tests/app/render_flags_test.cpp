@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,10 +17,12 @@
 #include <variant>
 #include <vector>
 
+#include "app/render_note.h"
 #include "app/render_usage.h"
 #include "manual_page.h"
 #include "preset_lines.h"
 #include "synth/setting_text.h"
+#include "synth/variation.h"
 #include "temp_folder.h"
 
 namespace vorix {
@@ -337,7 +341,15 @@ TEST(RenderFlagsTest, HelpAndManualPageDescribeTheFlagsOfTheTable) {
     EXPECT_NE(usageSynopsis.find(flag.name + " "), std::string::npos) << usageSynopsis;
     EXPECT_NE(pageSynopsis.find("*" + flag.name + "* "), std::string::npos) << pageSynopsis;
     EXPECT_NE(usage.find("\n  " + flag.name + " " + flag.valueName), std::string::npos);
-    EXPECT_EQ(flag.help.find('{'), std::string::npos) << flag.help;
+    // Every field of the table's texts is filled in; the fields of a batch's
+    // file names stand as the user types them.
+    std::string help = flag.help;
+    for (const std::string_view field : {"{n}", "{seed}", "{key}", "{preset}"}) {
+      for (std::size_t at = help.find(field); at != std::string::npos; at = help.find(field)) {
+        help.erase(at, field.size());
+      }
+    }
+    EXPECT_EQ(help.find('{'), std::string::npos) << flag.help;
     const std::optional<std::string> paragraph = ManualParagraph(page, flag.name);
     ASSERT_TRUE(paragraph.has_value()) << "the manual page has no paragraph for it";
     EXPECT_EQ(NumbersIn(*paragraph), NumbersIn(flag.help)) << *paragraph;
@@ -351,7 +363,7 @@ TEST(RenderFlagsTest, TheSynopsisNamesEveryFlagInOrderWithinEightyColumns) {
   const std::string lead = "Usage: vorix-render";
   const std::string synopsis = RenderSynopsisLines(lead);
   ASSERT_TRUE(synopsis.starts_with(lead + " [")) << synopsis;
-  ASSERT_TRUE(synopsis.ends_with("]\n")) << synopsis;
+  ASSERT_TRUE(synopsis.ends_with("]\n") || synopsis.ends_with("]...\n")) << synopsis;
   std::string joined;
   std::istringstream lines(synopsis);
   for (std::string line; std::getline(lines, line);) {
@@ -374,6 +386,77 @@ TEST(RenderFlagsTest, TheSynopsisNamesEveryFlagInOrderWithinEightyColumns) {
     ASSERT_NE(found, std::string::npos) << flag.name << " missing or out of order in " << joined;
     at = found;
   }
+}
+
+// The variation flags make the sound the variation module makes from the
+// settings the other flags and the preset give, wherever they stand.
+TEST(RenderFlagsTest, VariationsStartFromTheSoundTheOtherFlagsGive) {
+  TempFolder folder;
+  const fs::path file = folder / "preset.bob";
+  std::ofstream(file, std::ios::binary) << PresetLine({{2, "3"}, {12, "1"}, {43, "500"}});
+  const std::string path = file.string();
+  const std::optional<RenderRequest> fromPreset = Parse({"--preset", path});
+  ASSERT_TRUE(fromPreset.has_value());
+  SettingValues withTone = StartValues();
+  withTone[kToneSetting] = 300;
+  const auto locks = [](std::string_view names) { return std::get<LockSet>(ParseLocks(names)); };
+  const LockSet tone = DefaultLocks();
+  const struct {
+    Args args;
+    SettingValues settings;
+  } cases[] = {
+      {{"--randomise", "5"}, Randomise(StartValues(), tone, 5)},
+      {{"--randomise=18446744073709551615"},
+       Randomise(StartValues(), tone, std::numeric_limits<std::uint64_t>::max())},
+      {{"--randomise", "5", "--tone", "300"}, Randomise(withTone, tone, 5)},
+      {{"--randomise", "5", "--preset", path}, Randomise(fromPreset->settings, tone, 5)},
+      {{"--randomise", "5", "--unlock", "tone"}, Randomise(StartValues(), LockSet{}, 5)},
+      {{"--randomise", "5", "--lock", "osc2,length", "--lock", "envelope"},
+       Randomise(StartValues(), tone | locks("osc2,length,envelope"), 5)},
+      {{"--lock", "osc2", "--unlock", "osc2.row1,tone", "--randomise", "5"},
+       Randomise(StartValues(), locks("osc2") & ~locks("osc2.row1"), 5)},
+      {{"--mutate", "9"}, Mutate(StartValues(), tone, 9, kDefaultMutateAmount)},
+      {{"--mutate", "9", "--amount", "70", "--tone", "300"}, Mutate(withTone, tone, 9, 70)},
+      {{"--mutate=9", "--amount=0", "--preset", path}, fromPreset->settings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const std::optional<RenderRequest> request = Parse(c.args);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->settings, c.settings);
+  }
+  EXPECT_NE(Randomise(StartValues(), tone, 5), StartValues());
+}
+
+// With --count the request keeps the sound the variations start from, and
+// the batch says how to vary and name it.
+TEST(RenderFlagsTest, CountAsksForABatchOfVariations) {
+  TempFolder folder;
+  const fs::path file = folder / "drum.bob";
+  std::ofstream(file, std::ios::binary) << PresetLine({{43, "500"}});
+  const std::optional<RenderRequest> fromPreset = Parse({"--preset", file.string()});
+  ASSERT_TRUE(fromPreset.has_value());
+  const std::optional<RenderRequest> random = Parse({"--randomise", "5", "--count", "3"});
+  ASSERT_TRUE(random.has_value() && random->batch.has_value());
+  EXPECT_EQ(random->settings, StartValues());
+  EXPECT_EQ(random->batch->count, 3);
+  EXPECT_EQ(random->batch->firstSeed, 5U);
+  EXPECT_FALSE(random->batch->mutate);
+  EXPECT_EQ(random->batch->locks, DefaultLocks());
+  EXPECT_EQ(random->batch->pattern, "{preset}-{seed}");
+  EXPECT_EQ(random->batch->presetName, "vorix");
+  EXPECT_EQ(BatchFileName(*random, 2, 7), "vorix-7.wav");
+
+  const std::optional<RenderRequest> mutated =
+      Parse({"--preset", file.string(), "--mutate=9", "--amount", "40", "--count", "12", "--name",
+             "{preset}-{n}-{key}.wav", "--lock", "osc2"});
+  ASSERT_TRUE(mutated.has_value() && mutated->batch.has_value());
+  EXPECT_EQ(mutated->settings, fromPreset->settings);
+  EXPECT_TRUE(mutated->batch->mutate);
+  EXPECT_EQ(mutated->batch->amount, 40);
+  EXPECT_EQ(mutated->batch->locks, DefaultLocks() | std::get<LockSet>(ParseLocks("osc2")));
+  EXPECT_EQ(BatchFileName(*mutated, 0, 9), "drum-01-500.wav");
+  EXPECT_EQ(BatchFileName(*mutated, 11, 20), "drum-12-500.wav");
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ const std::string kRow =
     "vorix-render: --row takes OSC:ROW:MULTIPLY:DIVIDE with OSC 1 to 3, ROW 1 to 5, MULTIPLY and "
     "DIVIDE 1 to 16\n";
 
+std::string kSeed(const std::string& flag) {
+  return "vorix-render: " + flag + " takes a whole number from 0 to 18446744073709551615\n";
+}
 const std::string kOut = "vorix-render: --out takes the name of an existing folder\n";
 const std::string kPreset =
     "vorix-render: --preset takes the name of a preset file such as reset.bob\n";
@@ -159,6 +162,39 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       // Flags are checked before the preset is read.
       {{"--preset", "missing.bob", "--tone", "0"}, kTone},
       {{"--preset", "missing.bob", "--out", "missing"}, kOut},
+      // Variations: seeds, amounts, lock names and what goes together.
+      {{"--randomise", "-1"}, kSeed("--randomise")},
+      {{"--randomise", "1x"}, kSeed("--randomise")},
+      {{"--randomise", "18446744073709551616"}, kSeed("--randomise")},
+      {{"--mutate="}, kSeed("--mutate")},
+      {{"--mutate", "1", "--amount", "101"},
+       "vorix-render: --amount takes a whole number from 0 to 100\n"},
+      {{"--mutate", "1", "--amount", "-1"},
+       "vorix-render: --amount takes a whole number from 0 to 100\n"},
+      {{"--randomise", "1", "--lock", "osc4"},
+       "vorix-render: --lock: unknown setting, row, oscillator or group 'osc4' (a setting such "
+       "as osc2.row3.multiply, a row such as osc2.row3, an oscillator such as osc2, or one of "
+       "row-switches, multiply, divide, envelope, tone, detune, osc-switches, length)\n"},
+      {{"--randomise", "1", "--unlock", "tone,pitch"},
+       "vorix-render: --unlock: unknown setting, row, oscillator or group 'pitch' (a setting "
+       "such as osc2.row3.multiply, a row such as osc2.row3, an oscillator such as osc2, or one "
+       "of row-switches, multiply, divide, envelope, tone, detune, osc-switches, length)\n"},
+      {{"--randomise", "1", "--mutate", "2"},
+       "vorix-render: --randomise and --mutate cannot be given together\n"},
+      {{"--randomise", "1", "--amount", "5"}, "vorix-render: --amount needs --mutate\n"},
+      {{"--lock", "tone"}, "vorix-render: --lock and --unlock need --randomise or --mutate\n"},
+      // Batches.
+      {{"--randomise", "1", "--count", "0"},
+       "vorix-render: --count takes a whole number from 1 to 100000\n"},
+      {{"--count", "2"}, "vorix-render: --count needs --randomise or --mutate\n"},
+      {{"--randomise", "1", "--name", "a-{n}"}, "vorix-render: --name needs --count\n"},
+      {{"--randomise", "1", "--count", "2", "--name", "a/{n}"},
+       "vorix-render: --name takes a file name without a folder, such as {preset}-{n}\n"},
+      {{"--randomise", "1", "--count", "2", "--name", "same"},
+       "vorix-render: --name needs {n} or {seed} when --count is more than 1, to name each "
+       "sound apart\n"},
+      {{"--mutate", "1", "--count", "2", "--mix", "m.wav"},
+       "vorix-render: --mix cannot be given with --count: each sound's mix is its file\n"},
   };
   for (const BadCommandLine& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -589,6 +625,68 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
       EXPECT_TRUE(ReadBytes(work.path() / name) == ReadBytes(golden / name)) << name;
     }
   }
+}
+
+// A seed makes the same sound run after run, another seed another, and a
+// mutation of amount 0 the sound it starts from.
+TEST(VorixRenderVariations, TheSameSeedMakesTheSameFiles) {
+  const Args sound = {"--osc", "1,2,3", "--mix", "mix.wav", "--length", "44100"};
+  const auto files = [&](const Args& more) { return RenderFiles(Appended(sound, more)); };
+  const auto first = files({"--randomise", "11"});
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(files({"--randomise", "11"}), first);
+  EXPECT_NE(files({"--randomise", "12"}), first);
+  EXPECT_EQ(files({"--randomise", "11", "--lock", "osc3", "--lock=length"}),
+            files({"--lock", "osc3,length", "--randomise", "11"}));
+  EXPECT_EQ(files({"--mutate", "5", "--amount", "0"}), files({}));
+  EXPECT_NE(files({"--mutate", "5", "--amount", "100"}), files({}));
+}
+
+// A batch writes the mix of each sound under its name, the same mix a run
+// of its own makes from the same seed, and says how many it made; a sound
+// that cannot be written is named and the others are still made.
+TEST(VorixRenderVariations, ABatchMakesEachSoundAsARunOfItsOwnAndNamesTheFailures) {
+  for (const std::string_view variation : {"--randomise", "--mutate"}) {
+    SCOPED_TRACE(variation);
+    TempFolder work;
+    fs::create_directories(work.path() / "sounds" / "s-3-9.wav");  // in the third's way
+    const Args sound = {"--osc", "1,2", "--length", "30000"};
+    const RunResult result =
+        RunRender(Appended(sound, {std::string(variation), "7", "--count", "4", "--name",
+                                   "s-{n}-{seed}", "--out", "sounds"}),
+                  work.path());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "made 3 of 4 sounds in sounds\n");
+    EXPECT_THAT(result.err, StartsWith("vorix-render: "));
+    EXPECT_THAT(result.err, HasSubstr("s-3-9.wav"));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(TempFolder::EntriesOf(work.path() / "sounds"),
+              (FileNames{"s-1-7.wav", "s-2-8.wav", "s-3-9.wav", "s-4-10.wav"}));
+    for (const auto& [name, seed] : {std::pair{"s-1-7.wav", "7"}, std::pair{"s-4-10.wav", "10"}}) {
+      const auto single =
+          RenderFiles(Appended(sound, {std::string(variation), seed, "--mix", "mix.wav"}));
+      EXPECT_EQ(ReadBytes(work.path() / "sounds" / name), single.at("mix.wav")) << name;
+    }
+  }
+}
+
+TEST(VorixRenderVariations, ABatchNamesItsFilesByThePattern) {
+  TempFolder work;
+  fs::create_directory(work.path() / "preset.bob");
+  const RunResult result =
+      RunRender({"--key", "q", "--randomise", "3", "--count", "10", "--name", "{preset}{key}{n}"},
+                work.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_THAT(result.err, IsEmpty());
+  EXPECT_EQ(result.out, "made 10 of 10 sounds in .\n");
+  FileNames expected = {"preset.bob"};
+  for (int n = 1; n <= 10; ++n) {
+    expected.insert("vorixQ" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".wav");
+  }
+  EXPECT_EQ(TempFolder::EntriesOf(work.path()), expected);
+  const RunResult one = RunRender({"--randomise", "3", "--count", "1"}, work.path());
+  EXPECT_EQ(one.exitStatus, 0) << one.err;
+  EXPECT_TRUE(fs::exists(work.path() / "vorix-3.wav"));
 }
 
 }  // namespace
