@@ -97,9 +97,16 @@ class Session {
   Status OpenPreset();
   // The same without the dialog.
   Status OpenPresetFile(const std::filesystem::path& file);
+  // A preset file dropped on a window: opened as one chosen in Open Preset's
+  // dialog, which starts at it next time.
+  Status OpenDroppedPreset(const std::filesystem::path& file);
   // Save Preset: the settings are captured, then written to a file chosen in
   // the file dialog, which asks before an existing file is replaced.
   Status SavePreset();
+
+  // The preset file last opened or saved, once: empty when none was since
+  // the last call. For a window's list of recent presets.
+  std::optional<std::filesystem::path> TakePresetFileUsed();
 
   // Exit's steps up to its question; true when the user confirmed, and the
   // program is to end.
@@ -189,6 +196,7 @@ class Session {
   SettingControls* controls_;
   ProgramView* view_;
   std::string lastToldFailure_;
+  std::optional<std::filesystem::path> presetFileUsed_;
   bool toldSoundOff_ = false;
   bool firstOpenPending_ = false;  // TellAboutSoundOutput waits on the first open
   SoundNotice soundNotice_ = SoundNotice::None;

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/file_drops.h"
 #include "ui/fonts.h"
 #include "ui/frame_lines.h"
 #include "ui/help_dialog.h"
@@ -106,6 +107,8 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitL
   CreateButtons();
   CreatePictures();
   CreateContextMenu();
+  drops_ = new FileDrops([this](const std::filesystem::path& file) { OpenDropped(file); }, this);
+  drops_->Watch(*this);
   DescribeMainWindow(*this);
   widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
   session_.Attach(*this, *this);
@@ -298,6 +301,7 @@ OscillatorPanel& MainWindow::Panel(int osc) {
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (panel->Widgets().Widget(id) != nullptr) history_.Made(id, panel->Widgets().Value(id));
   }
+  drops_->Watch(*panel);
   connect(panel.get(), &OscillatorPanel::undoAsked, this, &MainWindow::Undo);
   connect(panel.get(), &OscillatorPanel::redoAsked, this, &MainWindow::Redo);
   connect(panel.get(), &OscillatorPanel::activated, Lblkeys, &QWidget::hide);
@@ -328,6 +332,7 @@ HelpDialog* MainWindow::ExistingHelp() const {
 HelpDialog& MainWindow::Help() {
   if (dialog_) return *dialog_;
   dialog_ = std::make_unique<HelpDialog>(twips_);
+  drops_->Watch(*dialog_);
   connect(dialog_.get(), &HelpDialog::activated, Lblkeys, &QWidget::hide);
   connect(dialog_.get(), &HelpDialog::closedByUser, this, &MainWindow::DestroyHelpDialog);
   return *dialog_;
@@ -422,6 +427,15 @@ void MainWindow::Open() {
   Status status = Status::Ok();
   history_.Record(QStringLiteral("Open Preset"),
                   [this, &status] { status = session_.OpenPreset(); });
+  session_.Tell("Open Preset", status);
+}
+
+void MainWindow::OpenDropped(const std::filesystem::path& file) {
+  // A file that arrives while the program ends is not opened.
+  if (ending_) return;
+  Status status = Status::Ok();
+  history_.Record(QStringLiteral("Open Preset"),
+                  [this, &status, &file] { status = session_.OpenDroppedPreset(file); });
   session_.Tell("Open Preset", status);
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,7 @@ namespace vorix {
 // the tenth of a second in which a window must answer.
 inline constexpr std::chrono::milliseconds kWindowDeviceWaits{50};
 
+class FileDrops;
 class HelpDialog;
 class OscillatorPanel;
 class TextLabel;
@@ -84,6 +86,9 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void Undo();
   void Redo();
   void SaveMixAs();
+  // A file dropped on any of the windows: opened as Open Preset opens the
+  // file chosen in its dialog, with the same messages.
+  void OpenDropped(const std::filesystem::path& file);
 
   // The settings' undo history and the window's right-click menu.
   const QUndoStack& UndoStack() const { return history_.Stack(); }
@@ -142,6 +147,7 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   QAction* saveMixAction_ = nullptr;
+  FileDrops* drops_ = nullptr;
 
   std::array<std::unique_ptr<OscillatorPanel>, 2> panels_;
   std::unique_ptr<HelpDialog> dialog_;
