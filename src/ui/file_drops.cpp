@@ -53,9 +53,8 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
       drop->acceptProposedAction();
       // The drag's source waits for the drop to end; the file opens once it
       // has, as its questions and messages may wait for the user.
-      const std::filesystem::path path = *file;
       QMetaObject::invokeMethod(
-          this, [this, path] { dropped_(path); }, Qt::QueuedConnection);
+          this, [this, path = *file] { dropped_(path); }, Qt::QueuedConnection);
       return true;
     }
     default:

@@ -107,7 +107,7 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitL
   CreateButtons();
   CreatePictures();
   CreateContextMenu();
-  drops_ = new FileDrops([this](const std::filesystem::path& file) { OpenDropped(file); }, this);
+  drops_ = new FileDrops([this](const std::filesystem::path& file) { OpenPresetFile(file); }, this);
   drops_->Watch(*this);
   DescribeMainWindow(*this);
   widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
@@ -221,6 +221,11 @@ void MainWindow::CreateContextMenu() {
   contextMenu_->addAction(redoAction_);
   contextMenu_->addSeparator();
   contextMenu_->addAction(saveMixAction_);
+  contextMenu_->addSeparator();
+  recentMenu_ = contextMenu_->addMenu(QStringLiteral("Recent Presets"));
+  recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
+  recentMenu_->setPalette(FixedPalette(colours::kLightGrey));
+  ShowRecentPresets();
 
   const QUndoStack* stack = &history_.Stack();
   connect(stack, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoSteps);
@@ -237,6 +242,28 @@ void MainWindow::ShowUndoSteps() {
   redoAction_->setEnabled(stack.canRedo());
   redoAction_->setText(stack.canRedo() ? QStringLiteral("Redo ") + stack.redoText()
                                        : QStringLiteral("Redo"));
+}
+
+void MainWindow::RememberPresetUsed() {
+  const std::optional<std::filesystem::path> file = session_.TakePresetFileUsed();
+  if (!file) return;
+  desk_.AddRecentPreset(*file);
+  ShowRecentPresets();
+}
+
+void MainWindow::ShowRecentPresets() {
+  recentMenu_->clear();
+  const QStringList& files = desk_.RecentPresets();
+  for (int i = 0; i < files.size(); ++i) {
+    // The number is the item's key; a file name's own ampersands stay text.
+    QString text = files[i];
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+    item->setObjectName(QStringLiteral("mnuRecent(%1)").arg(i));
+    const std::filesystem::path file = files[i].toStdString();
+    connect(item, &QAction::triggered, this, [this, file] { OpenPresetFile(file); });
+  }
+  recentMenu_->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::RunCommand(ButtonCommand command) {
@@ -427,20 +454,24 @@ void MainWindow::Open() {
   Status status = Status::Ok();
   history_.Record(QStringLiteral("Open Preset"),
                   [this, &status] { status = session_.OpenPreset(); });
+  RememberPresetUsed();
   session_.Tell("Open Preset", status);
 }
 
-void MainWindow::OpenDropped(const std::filesystem::path& file) {
+void MainWindow::OpenPresetFile(const std::filesystem::path& file) {
   // A file that arrives while the program ends is not opened.
   if (ending_) return;
   Status status = Status::Ok();
   history_.Record(QStringLiteral("Open Preset"),
                   [this, &status, &file] { status = session_.OpenDroppedPreset(file); });
+  RememberPresetUsed();
   session_.Tell("Open Preset", status);
 }
 
 void MainWindow::Save() {
-  session_.Tell("Save Preset", session_.SavePreset());
+  const Status status = session_.SavePreset();
+  RememberPresetUsed();
+  session_.Tell("Save Preset", status);
 }
 
 void MainWindow::Undo() {

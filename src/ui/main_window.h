@@ -13,6 +13,7 @@
 #include "synth/patch.h"
 #include "synth/setting_controls.h"
 #include "ui/controls.h"
+#include "ui/desk_settings.h"
 #include "ui/main_window_layout.h"
 #include "ui/mod_rows.h"
 #include "ui/setting_history.h"
@@ -42,7 +43,8 @@ class NotePicture;
 // owns the two oscillator panels and the help window, which it creates on
 // first use, and sees every key press before its controls do. It keeps the
 // settings' undo history for all three windows; a right click on it opens a
-// menu with Undo, Redo and Save Mix As.
+// menu with Undo, Redo, Save Mix As and the recent
+// preset files.
 class MainWindow final : public QWidget, public SettingControls, public ProgramView {
   Q_OBJECT
 
@@ -86,9 +88,10 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void Undo();
   void Redo();
   void SaveMixAs();
-  // A file dropped on any of the windows: opened as Open Preset opens the
-  // file chosen in its dialog, with the same messages.
-  void OpenDropped(const std::filesystem::path& file);
+  // A file dropped on any of the windows or chosen among the recent
+  // presets: opened as Open Preset opens the file chosen in its dialog, with
+  // the same messages.
+  void OpenPresetFile(const std::filesystem::path& file);
 
   // The settings' undo history and the window's right-click menu.
   const QUndoStack& UndoStack() const { return history_.Stack(); }
@@ -117,6 +120,9 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void CreatePictures();
   void CreateContextMenu();
   void ShowUndoSteps();
+  // The recent presets' items, after a preset file was opened or saved.
+  void RememberPresetUsed();
+  void ShowRecentPresets();
   void RunCommand(ButtonCommand command);
   void TellAboutSoundOutput();
 
@@ -148,6 +154,8 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   QAction* redoAction_ = nullptr;
   QAction* saveMixAction_ = nullptr;
   FileDrops* drops_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  DeskSettings desk_;
 
   std::array<std::unique_ptr<OscillatorPanel>, 2> panels_;
   std::unique_ptr<HelpDialog> dialog_;
