@@ -117,6 +117,13 @@ class Session {
   void SetSetting(SettingId id, int value) { controls_->SetControlValue(id, value); }
   // A control's value changed, by the user or by a command: its follow-up.
   void ControlChanged(SettingId id);
+  // Play on change, off until the user turns it on: a change of the user's
+  // that has landed (a slider let go, a key that moved one, a switch or row
+  // clicked, an undo or redo) then makes and plays the note as Generate
+  // does, a note still playing giving way to it. Off, it does nothing.
+  void SetPlayOnChange(bool on) { playOnChange_ = on; }
+  bool PlayOnChange() const { return playOnChange_; }
+  Status ChangeLanded();
   // A panel was closed by its close box and its rows are gone with it.
   void PanelClosed(int osc);
   // The panel of oscillator 2 lost the input focus itself.
@@ -197,6 +204,7 @@ class Session {
   ProgramView* view_;
   std::string lastToldFailure_;
   std::optional<std::filesystem::path> presetFileUsed_;
+  bool playOnChange_ = false;
   bool toldSoundOff_ = false;
   bool firstOpenPending_ = false;  // TellAboutSoundOutput waits on the first open
   SoundNotice soundNotice_ = SoundNotice::None;

@@ -110,8 +110,9 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitL
   drops_ = new FileDrops([this](const std::filesystem::path& file) { OpenPresetFile(file); }, this);
   drops_->Watch(*this);
   DescribeMainWindow(*this);
-  widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  WatchSettings(widgets_);
   session_.Attach(*this, *this);
+  session_.SetPlayOnChange(desk_.PlayOnChange());
 
   // The start-up sequence: Save .Wav and Play wait for the first note, the
   // progress bar starts 1 twip wide, and the session sets the rest.
@@ -226,6 +227,12 @@ void MainWindow::CreateContextMenu() {
   recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
   recentMenu_->setPalette(FixedPalette(colours::kLightGrey));
   ShowRecentPresets();
+  playOnChangeAction_ = new QAction(QStringLiteral("Play on Change"), this);
+  playOnChangeAction_->setObjectName(QStringLiteral("mnuPlayOnChange"));
+  playOnChangeAction_->setCheckable(true);
+  playOnChangeAction_->setChecked(desk_.PlayOnChange());
+  connect(playOnChangeAction_, &QAction::toggled, this, &MainWindow::SetPlayOnChange);
+  contextMenu_->addAction(playOnChangeAction_);
 
   const QUndoStack* stack = &history_.Stack();
   connect(stack, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoSteps);
@@ -310,10 +317,41 @@ void MainWindow::SetControlValue(SettingId id, int value) {
   --settingByCode_;
 }
 
+void MainWindow::WatchSettings(SettingWidgets& widgets) {
+  widgets.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  widgets.ReportReleases(this, [this](SettingId id) { SliderReleased(id); });
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (TrackBar* slider = widgets.Slider(id)) {
+      connect(slider, &QSlider::sliderPressed, this,
+              [this, slider] { pressedValue_ = slider->value(); });
+    }
+  }
+}
+
 void MainWindow::SettingValueChanged(SettingId id) {
   if (ending_) return;
-  history_.Changed(id, WidgetsOf(id, false)->Value(id), settingByCode_ == 0,
+  const bool byUser = settingByCode_ == 0;
+  history_.Changed(id, WidgetsOf(id, false)->Value(id), byUser,
                    [this, id] { session_.ControlChanged(id); });
+  // A drag lands when the thumb is let go; a key, the wheel or a click lands
+  // at once.
+  const TrackBar* slider = WidgetsOf(id, false)->Slider(id);
+  if (byUser && (slider == nullptr || !slider->isSliderDown())) ChangeLanded();
+}
+
+void MainWindow::SliderReleased(SettingId id) {
+  if (ending_) return;
+  if (WidgetsOf(id, false)->Value(id) != pressedValue_) ChangeLanded();
+}
+
+void MainWindow::ChangeLanded() {
+  session_.TellOnce(session_.ChangeLanded());
+}
+
+void MainWindow::SetPlayOnChange(bool on) {
+  if (playOnChangeAction_->isChecked() != on) playOnChangeAction_->setChecked(on);
+  desk_.SetPlayOnChange(on);
+  session_.SetPlayOnChange(on);
 }
 
 OscillatorPanel* MainWindow::ExistingPanel(int osc) const {
@@ -324,7 +362,7 @@ OscillatorPanel& MainWindow::Panel(int osc) {
   std::unique_ptr<OscillatorPanel>& panel = panels_[osc - 1];
   if (panel) return *panel;
   panel = std::make_unique<OscillatorPanel>(osc, twips_);
-  panel->Widgets().ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  WatchSettings(panel->Widgets());
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (panel->Widgets().Widget(id) != nullptr) history_.Made(id, panel->Widgets().Value(id));
   }
@@ -475,11 +513,15 @@ void MainWindow::Save() {
 }
 
 void MainWindow::Undo() {
+  if (!history_.Stack().canUndo()) return;
   history_.Undo();
+  ChangeLanded();
 }
 
 void MainWindow::Redo() {
+  if (!history_.Stack().canRedo()) return;
   history_.Redo();
+  ChangeLanded();
 }
 
 void MainWindow::SaveMixAs() {

@@ -93,6 +93,9 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   // the same messages.
   void OpenPresetFile(const std::filesystem::path& file);
 
+  // Play on change, as the right-click menu's item sets it.
+  void SetPlayOnChange(bool on);
+
   // The settings' undo history and the window's right-click menu.
   const QUndoStack& UndoStack() const { return history_.Stack(); }
   QMenu& ContextMenu() const { return *contextMenu_; }
@@ -130,6 +133,11 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   // unless createPanel.
   SettingWidgets* WidgetsOf(SettingId id, bool createPanel);
   void SettingValueChanged(SettingId id);
+  // The user's change of a setting has landed: with play on change, the
+  // session plays it.
+  void ChangeLanded();
+  void SliderReleased(SettingId id);
+  void WatchSettings(SettingWidgets& widgets);
   void SetProgressWidth(float widthTwips);
   void DestroyPanel(int osc);
   void DestroyHelpDialog();
@@ -155,6 +163,10 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   QAction* saveMixAction_ = nullptr;
   FileDrops* drops_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QAction* playOnChangeAction_ = nullptr;
+  // The value a dragged slider had when its thumb was taken: a drag that
+  // ends where it began changed nothing.
+  int pressedValue_ = 0;
   DeskSettings desk_;
 
   std::array<std::unique_ptr<OscillatorPanel>, 2> panels_;
