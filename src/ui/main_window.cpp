@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/desktop_recent_files.h"
 #include "ui/file_drops.h"
 #include "ui/fonts.h"
 #include "ui/frame_lines.h"
@@ -256,6 +257,12 @@ void MainWindow::RememberPresetUsed() {
   if (!file) return;
   desk_.AddRecentPreset(*file);
   ShowRecentPresets();
+  // The desktop's list is a courtesy to the file choosers: where it cannot be
+  // read or written it is left as it is, without a word.
+  if (!AddToDesktopRecentFiles(DesktopRecentFilesPath(), *file, QApplication::applicationName(),
+                               QStringLiteral("'vorix %f'"), QDateTime::currentDateTimeUtc())) {
+    return;
+  }
 }
 
 void MainWindow::ShowRecentPresets() {
