@@ -129,7 +129,9 @@ void SliderValueTips::Watch(QSlider& slider, SettingId id) {
   // A key, the wheel or a click beside the thumb: the action comes just
   // before the value moves.
   connect(watched, &QAbstractSlider::actionTriggered, this, [this, watched](int action) {
-    if (watched->isSliderDown() || action == QAbstractSlider::SliderMove) return;
+    // A drag's moves show through the value; the wheel's come as moves too,
+    // with the thumb not held.
+    if (watched->isSliderDown() || action == QAbstractSlider::SliderNoAction) return;
     keyed_ = watched;
     hideTimer_->start();
   });

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <string>
 
 #include "synth/setting_text.h"
@@ -133,7 +134,7 @@ TEST_F(SliderValueTipsTest, EachUnitReadsAsTheUserCountsIt) {
   EXPECT_EQ(SettingValueText(MultiplySetting(0, 0), 16), QStringLiteral("16"));
 }
 
-TEST_F(SliderValueTipsTest, AKeyShowsTheNewValueForAMomentWithoutTakingTheFocus) {
+TEST_F(SliderValueTipsTest, AKeyOrTheWheelShowsTheNewValueForAMomentWithoutTakingTheFocus) {
   ShowAndActivate();
   TrackBar& slider = SliderOf(kToneSetting);
   slider.setFocus();
@@ -148,6 +149,18 @@ TEST_F(SliderValueTipsTest, AKeyShowsTheNewValueForAMomentWithoutTakingTheFocus)
   EXPECT_TRUE(slider.hasFocus());
   EXPECT_FALSE(tip->geometry().intersects(GlobalRect(slider)));
   EXPECT_TRUE(QTest::qWaitFor([this] { return Tip() == nullptr; }, 10000));
+
+  // The wheel, likewise.
+  const int keyed = slider.value();
+  const QPointF middle = QRectF(slider.rect()).center();
+  QWheelEvent wheel(middle, slider.mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&slider, &wheel);
+  ASSERT_NE(slider.value(), keyed);
+  tip = Tip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->text().endsWith(QStringLiteral(": %1 Hz").arg(slider.value())))
+      << tip->text().toStdString();
 }
 
 TEST_F(SliderValueTipsTest, AValueSetByACommandShowsNothing) {
