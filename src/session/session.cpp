@@ -131,6 +131,11 @@ Status Session::Generate() {
   return MakeNote();
 }
 
+Status Session::ChangeLanded() {
+  if (!playOnChange_) return Status::Ok();
+  return Generate();
+}
+
 Status Session::Replay() {
   const Patch patch = CurrentPatch();
   return ShowWhatIsHeard(patch, Playsound(patch, state_.sounds, device_, *view_));

@@ -97,9 +97,16 @@ class Session {
   Status OpenPreset();
   // The same without the dialog.
   Status OpenPresetFile(const std::filesystem::path& file);
+  // A preset file dropped on a window: opened as one chosen in Open Preset's
+  // dialog, which starts at it next time.
+  Status OpenDroppedPreset(const std::filesystem::path& file);
   // Save Preset: the settings are captured, then written to a file chosen in
   // the file dialog, which asks before an existing file is replaced.
   Status SavePreset();
+
+  // The preset file last opened or saved, once: empty when none was since
+  // the last call. For a window's list of recent presets.
+  std::optional<std::filesystem::path> TakePresetFileUsed();
 
   // Exit's steps up to its question; true when the user confirmed, and the
   // program is to end.
@@ -110,6 +117,13 @@ class Session {
   void SetSetting(SettingId id, int value) { controls_->SetControlValue(id, value); }
   // A control's value changed, by the user or by a command: its follow-up.
   void ControlChanged(SettingId id);
+  // Play on change, off until the user turns it on: a change of the user's
+  // that has landed (a slider let go, a key that moved one, a switch or row
+  // clicked, an undo or redo) then makes and plays the note as Generate
+  // does, a note still playing giving way to it. Off, it does nothing.
+  void SetPlayOnChange(bool on) { playOnChange_ = on; }
+  bool PlayOnChange() const { return playOnChange_; }
+  Status ChangeLanded();
   // A panel was closed by its close box and its rows are gone with it.
   void PanelClosed(int osc);
   // The panel of oscillator 2 lost the input focus itself.
@@ -189,6 +203,8 @@ class Session {
   SettingControls* controls_;
   ProgramView* view_;
   std::string lastToldFailure_;
+  std::optional<std::filesystem::path> presetFileUsed_;
+  bool playOnChange_ = false;
   bool toldSoundOff_ = false;
   bool firstOpenPending_ = false;  // TellAboutSoundOutput waits on the first open
   SoundNotice soundNotice_ = SoundNotice::None;

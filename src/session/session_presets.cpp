@@ -1,5 +1,6 @@
 // The preset commands of the session: New, Open Preset and Save Preset.
 #include <filesystem>
+#include <utility>
 
 #include "presets/preset_file.h"
 #include "presets/preset_writer.h"
@@ -71,7 +72,18 @@ Status Session::OpenPreset() {
 
 Status Session::OpenPresetFile(const std::filesystem::path& file) {
   if (Status status = LoadPreset(file, state_.presetRecord, *controls_); !status) return status;
+  presetFileUsed_ = file;
   return Generate();
+}
+
+Status Session::OpenDroppedPreset(const std::filesystem::path& file) {
+  SetUpPresetDialog(FileChoice::Purpose::Open, "Open Preset");
+  state_.fileDialog.fileName = file.string();
+  return OpenPresetFile(file);
+}
+
+std::optional<std::filesystem::path> Session::TakePresetFileUsed() {
+  return std::exchange(presetFileUsed_, std::nullopt);
 }
 
 bool Session::ConfirmReplacing(const std::string& file, const std::string& title) {
@@ -102,6 +114,7 @@ Status Session::SavePreset() {
   if (Status status = WritePreset(*file, state_.presetRecord); !status) {
     return Status::Error("The preset was not saved: " + status.message());
   }
+  presetFileUsed_ = *file;
   return Status::Ok();
 }
 

@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ui/desktop_recent_files.h"
+#include "ui/file_drops.h"
 #include "ui/fonts.h"
 #include "ui/frame_lines.h"
 #include "ui/help_dialog.h"
@@ -106,9 +108,12 @@ MainWindow::MainWindow(Session& session, std::function<void()> endProgram, WaitL
   CreateButtons();
   CreatePictures();
   CreateContextMenu();
+  drops_ = new FileDrops([this](const std::filesystem::path& file) { OpenPresetFile(file); }, this);
+  drops_->Watch(*this);
   DescribeMainWindow(*this);
-  widgets_.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  WatchSettings(widgets_);
   session_.Attach(*this, *this);
+  session_.SetPlayOnChange(desk_.PlayOnChange());
 
   // The start-up sequence: Save .Wav and Play wait for the first note, the
   // progress bar starts 1 twip wide, and the session sets the rest.
@@ -218,6 +223,17 @@ void MainWindow::CreateContextMenu() {
   contextMenu_->addAction(redoAction_);
   contextMenu_->addSeparator();
   contextMenu_->addAction(saveMixAction_);
+  contextMenu_->addSeparator();
+  recentMenu_ = contextMenu_->addMenu(QStringLiteral("Recent Presets"));
+  recentMenu_->setObjectName(QStringLiteral("mnuRecent"));
+  recentMenu_->setPalette(FixedPalette(colours::kLightGrey));
+  ShowRecentPresets();
+  playOnChangeAction_ = new QAction(QStringLiteral("Play on Change"), this);
+  playOnChangeAction_->setObjectName(QStringLiteral("mnuPlayOnChange"));
+  playOnChangeAction_->setCheckable(true);
+  playOnChangeAction_->setChecked(desk_.PlayOnChange());
+  connect(playOnChangeAction_, &QAction::toggled, this, &MainWindow::SetPlayOnChange);
+  contextMenu_->addAction(playOnChangeAction_);
 
   const QUndoStack* stack = &history_.Stack();
   connect(stack, &QUndoStack::indexChanged, this, &MainWindow::ShowUndoSteps);
@@ -234,6 +250,34 @@ void MainWindow::ShowUndoSteps() {
   redoAction_->setEnabled(stack.canRedo());
   redoAction_->setText(stack.canRedo() ? QStringLiteral("Redo ") + stack.redoText()
                                        : QStringLiteral("Redo"));
+}
+
+void MainWindow::RememberPresetUsed() {
+  const std::optional<std::filesystem::path> file = session_.TakePresetFileUsed();
+  if (!file) return;
+  desk_.AddRecentPreset(*file);
+  ShowRecentPresets();
+  // The desktop's list is a courtesy to the file choosers: where it cannot be
+  // read or written it is left as it is, without a word.
+  if (!AddToDesktopRecentFiles(DesktopRecentFilesPath(), *file, QApplication::applicationName(),
+                               QStringLiteral("'vorix %f'"), QDateTime::currentDateTimeUtc())) {
+    return;
+  }
+}
+
+void MainWindow::ShowRecentPresets() {
+  recentMenu_->clear();
+  const QStringList& files = desk_.RecentPresets();
+  for (int i = 0; i < files.size(); ++i) {
+    // The number is the item's key; a file name's own ampersands stay text.
+    QString text = files[i];
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+    item->setObjectName(QStringLiteral("mnuRecent(%1)").arg(i));
+    const std::filesystem::path file = files[i].toStdString();
+    connect(item, &QAction::triggered, this, [this, file] { OpenPresetFile(file); });
+  }
+  recentMenu_->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::RunCommand(ButtonCommand command) {
@@ -280,10 +324,41 @@ void MainWindow::SetControlValue(SettingId id, int value) {
   --settingByCode_;
 }
 
+void MainWindow::WatchSettings(SettingWidgets& widgets) {
+  widgets.ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  widgets.ReportReleases(this, [this](SettingId id) { SliderReleased(id); });
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (TrackBar* slider = widgets.Slider(id)) {
+      connect(slider, &QSlider::sliderPressed, this,
+              [this, slider] { pressedValue_ = slider->value(); });
+    }
+  }
+}
+
 void MainWindow::SettingValueChanged(SettingId id) {
   if (ending_) return;
-  history_.Changed(id, WidgetsOf(id, false)->Value(id), settingByCode_ == 0,
+  const bool byUser = settingByCode_ == 0;
+  history_.Changed(id, WidgetsOf(id, false)->Value(id), byUser,
                    [this, id] { session_.ControlChanged(id); });
+  // A drag lands when the thumb is let go; a key, the wheel or a click lands
+  // at once.
+  const TrackBar* slider = WidgetsOf(id, false)->Slider(id);
+  if (byUser && (slider == nullptr || !slider->isSliderDown())) ChangeLanded();
+}
+
+void MainWindow::SliderReleased(SettingId id) {
+  if (ending_) return;
+  if (WidgetsOf(id, false)->Value(id) != pressedValue_) ChangeLanded();
+}
+
+void MainWindow::ChangeLanded() {
+  session_.TellOnce(session_.ChangeLanded());
+}
+
+void MainWindow::SetPlayOnChange(bool on) {
+  if (playOnChangeAction_->isChecked() != on) playOnChangeAction_->setChecked(on);
+  desk_.SetPlayOnChange(on);
+  session_.SetPlayOnChange(on);
 }
 
 OscillatorPanel* MainWindow::ExistingPanel(int osc) const {
@@ -294,10 +369,11 @@ OscillatorPanel& MainWindow::Panel(int osc) {
   std::unique_ptr<OscillatorPanel>& panel = panels_[osc - 1];
   if (panel) return *panel;
   panel = std::make_unique<OscillatorPanel>(osc, twips_);
-  panel->Widgets().ReportChanges(this, [this](SettingId id) { SettingValueChanged(id); });
+  WatchSettings(panel->Widgets());
   for (SettingId id = 0; id < kSettingCount; ++id) {
     if (panel->Widgets().Widget(id) != nullptr) history_.Made(id, panel->Widgets().Value(id));
   }
+  drops_->Watch(*panel);
   connect(panel.get(), &OscillatorPanel::undoAsked, this, &MainWindow::Undo);
   connect(panel.get(), &OscillatorPanel::redoAsked, this, &MainWindow::Redo);
   connect(panel.get(), &OscillatorPanel::activated, Lblkeys, &QWidget::hide);
@@ -328,6 +404,7 @@ HelpDialog* MainWindow::ExistingHelp() const {
 HelpDialog& MainWindow::Help() {
   if (dialog_) return *dialog_;
   dialog_ = std::make_unique<HelpDialog>(twips_);
+  drops_->Watch(*dialog_);
   connect(dialog_.get(), &HelpDialog::activated, Lblkeys, &QWidget::hide);
   connect(dialog_.get(), &HelpDialog::closedByUser, this, &MainWindow::DestroyHelpDialog);
   return *dialog_;
@@ -422,19 +499,36 @@ void MainWindow::Open() {
   Status status = Status::Ok();
   history_.Record(QStringLiteral("Open Preset"),
                   [this, &status] { status = session_.OpenPreset(); });
+  RememberPresetUsed();
+  session_.Tell("Open Preset", status);
+}
+
+void MainWindow::OpenPresetFile(const std::filesystem::path& file) {
+  // A file that arrives while the program ends is not opened.
+  if (ending_) return;
+  Status status = Status::Ok();
+  history_.Record(QStringLiteral("Open Preset"),
+                  [this, &status, &file] { status = session_.OpenDroppedPreset(file); });
+  RememberPresetUsed();
   session_.Tell("Open Preset", status);
 }
 
 void MainWindow::Save() {
-  session_.Tell("Save Preset", session_.SavePreset());
+  const Status status = session_.SavePreset();
+  RememberPresetUsed();
+  session_.Tell("Save Preset", status);
 }
 
 void MainWindow::Undo() {
+  if (!history_.Stack().canUndo()) return;
   history_.Undo();
+  ChangeLanded();
 }
 
 void MainWindow::Redo() {
+  if (!history_.Stack().canRedo()) return;
   history_.Redo();
+  ChangeLanded();
 }
 
 void MainWindow::SaveMixAs() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "synth/patch.h"
 #include "synth/setting_controls.h"
 #include "ui/controls.h"
+#include "ui/desk_settings.h"
 #include "ui/main_window_layout.h"
 #include "ui/mod_rows.h"
 #include "ui/setting_history.h"
@@ -28,6 +30,7 @@ namespace vorix {
 // the tenth of a second in which a window must answer.
 inline constexpr std::chrono::milliseconds kWindowDeviceWaits{50};
 
+class FileDrops;
 class HelpDialog;
 class OscillatorPanel;
 class TextLabel;
@@ -40,7 +43,8 @@ class NotePicture;
 // owns the two oscillator panels and the help window, which it creates on
 // first use, and sees every key press before its controls do. It keeps the
 // settings' undo history for all three windows; a right click on it opens a
-// menu with Undo, Redo and Save Mix As.
+// menu with Undo, Redo, Save Mix As and the recent
+// preset files.
 class MainWindow final : public QWidget, public SettingControls, public ProgramView {
   Q_OBJECT
 
@@ -84,6 +88,13 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void Undo();
   void Redo();
   void SaveMixAs();
+  // A file dropped on any of the windows or chosen among the recent
+  // presets: opened as Open Preset opens the file chosen in its dialog, with
+  // the same messages.
+  void OpenPresetFile(const std::filesystem::path& file);
+
+  // Play on change, as the right-click menu's item sets it.
+  void SetPlayOnChange(bool on);
 
   // The settings' undo history and the window's right-click menu.
   const QUndoStack& UndoStack() const { return history_.Stack(); }
@@ -112,6 +123,9 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   void CreatePictures();
   void CreateContextMenu();
   void ShowUndoSteps();
+  // The recent presets' items, after a preset file was opened or saved.
+  void RememberPresetUsed();
+  void ShowRecentPresets();
   void RunCommand(ButtonCommand command);
   void TellAboutSoundOutput();
 
@@ -119,6 +133,11 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   // unless createPanel.
   SettingWidgets* WidgetsOf(SettingId id, bool createPanel);
   void SettingValueChanged(SettingId id);
+  // The user's change of a setting has landed: with play on change, the
+  // session plays it.
+  void ChangeLanded();
+  void SliderReleased(SettingId id);
+  void WatchSettings(SettingWidgets& widgets);
   void SetProgressWidth(float widthTwips);
   void DestroyPanel(int osc);
   void DestroyHelpDialog();
@@ -142,6 +161,13 @@ class MainWindow final : public QWidget, public SettingControls, public ProgramV
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   QAction* saveMixAction_ = nullptr;
+  FileDrops* drops_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QAction* playOnChangeAction_ = nullptr;
+  // The value a dragged slider had when its thumb was taken: a drag that
+  // ends where it began changed nothing.
+  int pressedValue_ = 0;
+  DeskSettings desk_;
 
   std::array<std::unique_ptr<OscillatorPanel>, 2> panels_;
   std::unique_ptr<HelpDialog> dialog_;

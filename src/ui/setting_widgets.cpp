@@ -31,8 +31,12 @@ QWidget* SettingWidgets::Create(QWidget* parent, SettingId id, const QRect& plac
   const SettingInfo& info = kSettings[id];
   QWidget* widget = nullptr;
   if (info.kind == ControlKind::Slider) {
-    widget = new TrackBar(info.orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
-                          info.minimum, info.maximum, info.tickSpacing, info.createdWith, parent);
+    auto* slider =
+        new TrackBar(info.orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
+                     info.minimum, info.maximum, info.tickSpacing, info.createdWith, parent);
+    if (!tips_) tips_ = std::make_unique<SliderValueTips>();
+    tips_->Watch(*slider, id);
+    widget = slider;
   } else {
     auto* box = new StateCheckBox(caption, info.createdWith, parent);
     box->setCursor(Qt::CrossCursor);
@@ -79,6 +83,15 @@ void SettingWidgets::ReportChanges(QObject* context,
       QObject::connect(slider, &QSlider::valueChanged, context, [changed, id] { changed(id); });
     } else if (StateCheckBox* box = CheckBox(id)) {
       QObject::connect(box, &StateCheckBox::valueChanged, context, [changed, id] { changed(id); });
+    }
+  }
+}
+
+void SettingWidgets::ReportReleases(QObject* context,
+                                    const std::function<void(SettingId)>& released) const {
+  for (SettingId id = 0; id < kSettingCount; ++id) {
+    if (TrackBar* slider = Slider(id)) {
+      QObject::connect(slider, &QSlider::sliderReleased, context, [released, id] { released(id); });
     }
   }
 }

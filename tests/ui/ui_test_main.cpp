@@ -1,6 +1,6 @@
 // Runs the window tests inside one application, on the offscreen platform
 // unless the caller chose another. Whatever the windows and Qt's file dialog
-// keep in the user's configuration goes to a folder of the run's own, removed
+// keep in the user's configuration or data folders goes to a folder of the run's own, removed
 // at the end, never to the real user's settings.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const vorix::TempFolder config;
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const vorix::TempFolder data;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vorix"));
     QApplication::setApplicationName(QStringLiteral("vorix_ui_tests"));

@@ -155,13 +155,17 @@ class UndoTest : public WindowTest {
   const QUndoStack& Stack() const { return window->UndoStack(); }
 
   // The window's menu as a right click on its background opens it: what it
-  // offers, with whether each entry can be chosen ("-" for a separator).
+  // offers, with whether each entry can be chosen ("-" for a separator), up
+  // to the recent presets and the tools after them, which tests of their own
+  // check.
   std::vector<std::string> OpenMenu() {
     window->ContextMenu().hide();
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, Background());
     EXPECT_TRUE(window->ContextMenu().isVisible());
     std::vector<std::string> entries;
+    int separators = 0;
     for (const QAction* action : window->ContextMenu().actions()) {
+      if (action->isSeparator() && ++separators == 2) break;
       entries.push_back(action->isSeparator() ? "-"
                                               : action->text().toStdString() +
                                                     (action->isEnabled() ? "" : " (disabled)"));
