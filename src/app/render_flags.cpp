@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render_usage.h"
+#include "audio/sound_export.h"
 #include "presets/preset_file.h"
 #include "synth/key_map.h"
 #include "synth/setting_text.h"
@@ -109,9 +110,12 @@ struct KeyLetter {};
 struct PresetFile {};
 struct OutFolder {};
 struct MixFile {};
+// The files' format and rate.
+struct ExportFormatName {};
+struct ExportRate {};
 
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               PresetFile, OutFolder, MixFile>;
+                               PresetFile, OutFolder, MixFile, ExportFormatName, ExportRate>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -193,6 +197,21 @@ bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
   return true;
 }
 
+bool Apply(const ExportFormatName&, std::string_view value, GivenFlags& given) {
+  const std::optional<ExportFormat> format = ExportFormatNamed(value);
+  if (format) given.request.form.format = *format;
+  return format.has_value();
+}
+
+bool Apply(const ExportRate&, std::string_view value, GivenFlags& given) {
+  // The rates are in rising order, so any of them is in this range.
+  constexpr Range kRates = {std::begin(kExportRates)[0], std::end(kExportRates)[-1]};
+  const std::optional<int> rate = ParseWhole(value, kRates);
+  if (!rate || !IsExportRate(*rate)) return false;
+  given.request.form.rate = *rate;
+  return true;
+}
+
 struct Flag {
   FlagText text;
   FlagValue value;
@@ -271,7 +290,8 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
 
 // Where the flags stand in --help: these first, then the flags of any other
 // group in the table's order, then those of the files.
-using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile>;
+using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile,
+                                ExportFormatName, ExportRate>;
 constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::Tone,       KeyLetter{},
     SettingGroup::Detune,     SettingGroup::Envelope,
@@ -279,6 +299,8 @@ constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::RowSwitch,
 };
 constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
+// The form of the files, after the flags that name them.
+constexpr FlagSource kExportFlags[] = {ExportFormatName{}, ExportRate{}};
 
 // How many times kLeadingFlags places a group's flags.
 constexpr int LeadingPlaces(SettingGroup group) {
@@ -312,12 +334,19 @@ std::vector<Flag> MakeFlags() {
     }
     void operator()(OutFolder out) const { flags.push_back({{"--out", "DIR", OutHelp()}, out}); }
     void operator()(MixFile mix) const { flags.push_back({{"--mix", "FILE.wav", MixHelp()}, mix}); }
+    void operator()(ExportFormatName format) const {
+      flags.push_back({{"--format", "FORMAT", FormatHelp()}, format});
+    }
+    void operator()(ExportRate rate) const {
+      flags.push_back({{"--rate", "HZ", RateHelp()}, rate});
+    }
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
     if (LeadingPlaces(group.group) == 0) add(group.group);
   }
   for (const FlagSource& source : kTrailingFlags) std::visit(add, source);
+  for (const FlagSource& source : kExportFlags) std::visit(add, source);
   return flags;
 }
 
@@ -352,6 +381,8 @@ std::string Usage(const Flag& flag) {
     std::string operator()(const PresetFile&) const { return PresetUsage(name); }
     std::string operator()(const OutFolder&) const { return OutUsage(name); }
     std::string operator()(const MixFile&) const { return MixUsage(name); }
+    std::string operator()(const ExportFormatName&) const { return FormatUsage(name); }
+    std::string operator()(const ExportRate&) const { return RateUsage(name); }
   } usage{flag.text.name};
   return std::visit(usage, flag.value);
 }

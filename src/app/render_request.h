@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "audio/sound_export.h"
 #include "synth/settings.h"
 
 namespace vorix {
@@ -15,6 +16,7 @@ struct RenderRequest {
   std::optional<int> keyCode;              // a letter key pressed instead of moving the tone slider
   std::filesystem::path outDir;            // empty: the current folder
   std::optional<std::filesystem::path> mixFile;  // not inside outDir unless it says so
+  ExportForm form;                               // the files' format and rate
 };
 
 }  // namespace vorix

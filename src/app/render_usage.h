@@ -23,11 +23,15 @@ std::string RowUsage(std::string_view flag);
 std::string OutUsage(std::string_view flag);
 std::string MixUsage(std::string_view flag);
 std::string PresetUsage(std::string_view flag);
+std::string FormatUsage(std::string_view flag);
+std::string RateUsage(std::string_view flag);
 
 // What --help says of the flags that set no setting; lines separated by '\n'.
 std::string KeyHelp();
 std::string PresetHelp();
 std::string OutHelp();
 std::string MixHelp();
+std::string FormatHelp();
+std::string RateHelp();
 
 }  // namespace vorix

@@ -182,8 +182,9 @@ Status Session::SaveMixAs() {
 }
 
 Status Session::SaveNoteFiles(const std::filesystem::path& folder,
-                              const std::optional<std::filesystem::path>& mixFile) {
-  return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile);
+                              const std::optional<std::filesystem::path>& mixFile,
+                              const ExportForm& form) {
+  return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile, form);
 }
 
 Status Session::ReopenSoundDevice() {
