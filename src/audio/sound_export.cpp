@@ -15,8 +15,8 @@
 namespace vorix {
 namespace {
 
-// libsndfile's own scale for 16-bit values as floats, so that a float file
-// holds exactly the 16-bit value / 32768.
+// Full scale of the 16-bit values, so that a float file holds exactly the
+// 16-bit value / 32768.
 constexpr float kShortScale = 32768.0F;
 
 int SndfileFormat(ExportFormat format) {
@@ -35,6 +35,18 @@ int SndfileFormat(ExportFormat format) {
       return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
   }
   return 0;
+}
+
+bool IsInteger(ExportFormat format) {
+  return format != ExportFormat::WavFloat && format != ExportFormat::Ogg;
+}
+
+std::vector<float> Scaled(std::span<const std::int16_t> samples) {
+  std::vector<float> scaled(samples.size());
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    scaled[k] = static_cast<float>(samples[k]) / kShortScale;
+  }
+  return scaled;
 }
 
 // The error of a libsndfile call: the system's reason where errno holds one,
@@ -61,10 +73,15 @@ Status WriteFrames(const std::filesystem::path& file, int fd, std::span<const st
   errno = 0;
   sf_count_t frames = 0;
   sf_count_t written = 0;
-  if (form.rate == SampleRate) {
+  if (form.rate == SampleRate && IsInteger(form.format)) {
     // The values as they are: libsndfile widens them without rounding.
     frames = static_cast<sf_count_t>(samples.size());
     written = sf_writef_short(sound.get(), samples.data(), frames);
+  } else if (form.rate == SampleRate) {
+    // libsndfile would store 16-bit values in a float file unscaled.
+    const std::vector<float> scaled = Scaled(samples);
+    frames = static_cast<sf_count_t>(scaled.size());
+    written = sf_writef_float(sound.get(), scaled.data(), frames);
   } else {
     const std::vector<float> converted = ConvertRate(samples, form.rate);
     // The converter's ringing may pass full scale; an integer file would
@@ -110,9 +127,7 @@ bool IsExportRate(int rate) {
 }
 
 std::vector<float> ConvertRate(std::span<const std::int16_t> samples, int rate) {
-  std::vector<float> in(samples.size());
-  for (std::size_t k = 0; k < samples.size(); ++k)
-    in[k] = static_cast<float>(samples[k]) / kShortScale;
+  std::vector<float> in = Scaled(samples);
   const double ratio = static_cast<double>(rate) / SampleRate;
   // Room for the whole note and the converter's tail.
   std::vector<float> out(
