@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/memory_voice_buffer.h"
+#include "audio/sound_export.h"
 #include "audio/voice_mix.h"
-#include "audio/wav_file.h"
 #include "files/file_set.h"
 
 namespace vorix {
@@ -436,10 +436,14 @@ Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::pa
   return files.Commit();
 }
 
-Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file) {
+Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file,
+                            const ExportForm& form) {
   std::vector<int> mixed;
   if (Status status = SwitchedOn(Voices(), patch, "save", mixed); !status) return status;
-  return WriteWavFile(file, MixVoices(*this, patch));
+  const std::vector<std::int16_t> mix = MixVoices(*this, patch);
+  return ReplaceFile(file, [&mix, &form](const std::filesystem::path& aside) {
+    return WriteSoundFileDirectly(aside, mix, form);
+  });
 }
 
 bool SoundDevice::SoundIsOff() const {

@@ -136,8 +136,10 @@ class SoundDevice {
                         const std::optional<std::filesystem::path>& mixFile = std::nullopt,
                         const ExportForm& form = {});
   // Saves only the mix of the switched-on voices (MixVoices), as the mix
-  // file of SaveSwitchedOn is written, replacing the file whole or not at all.
-  Status SaveMix(const Patch& patch, const std::filesystem::path& file);
+  // file of SaveSwitchedOn is written, replacing the file whole or not at all,
+  // in the form given.
+  Status SaveMix(const Patch& patch, const std::filesystem::path& file,
+                 const ExportForm& form = {});
 
   // True when no real output device could be opened, or the output does not
   // answer: notes are still made and saved, but nothing can be heard. While

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "audio/wav_file.h"
 #include "files/write_failure.h"
@@ -124,6 +125,17 @@ bool IsExportRate(int rate) {
     if (known == rate) return true;
   }
   return false;
+}
+
+ExportForm ExportFormOfFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  // By hand rather than tolower, which would follow the locale.
+  for (char& letter : extension) {
+    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  }
+  if (extension == ".flac") return {ExportFormat::Flac16, SampleRate};
+  if (extension == ".ogg") return {ExportFormat::Ogg, SampleRate};
+  return {};
 }
 
 std::vector<float> ConvertRate(std::span<const std::int16_t> samples, int rate) {

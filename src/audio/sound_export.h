@@ -48,6 +48,10 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 std::string_view ExportExtension(ExportFormat format);
 bool IsExportRate(int rate);
 
+// The form a file name asks for by its extension, in either case: ".flac"
+// 16-bit FLAC, ".ogg" Ogg Vorbis, anything else plain WAV; all at SampleRate.
+ExportForm ExportFormOfFile(const std::filesystem::path& file);
+
 // The note's samples, made at SampleRate, at another rate: libsamplerate's
 // medium sinc converter takes the whole note at once and gives its tail too,
 // so the note ends as it does at SampleRate. Full scale is 1.0.

@@ -37,9 +37,9 @@ Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
 }
 
 Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-               const std::filesystem::path& file) {
+               const std::filesystem::path& file, const ExportForm& form) {
   if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
-  return device.SaveMix(patch, file);
+  return device.SaveMix(patch, file, form);
 }
 
 }  // namespace vorix

@@ -38,8 +38,8 @@ Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
                  const ExportForm& form = {});
 
 // Writes the last note into the voice buffers and saves only their mix, the
-// second the switched-on oscillators play, as the file.
+// second the switched-on oscillators play, as the file, in the form given.
 Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-               const std::filesystem::path& file);
+               const std::filesystem::path& file, const ExportForm& form = {});
 
 }  // namespace vorix

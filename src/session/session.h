@@ -77,7 +77,8 @@ class Session {
                        const ExportForm& form = {});
   // Save Mix As: the second the switched-on oscillators of the last note
   // play together, as vorix-render --mix writes it, to a WAV file chosen in
-  // the mix's file dialog, which asks before an existing file is replaced.
+  // the mix's file dialog, which asks before an existing file is replaced; a
+  // name typed with ".flac" or ".ogg" is written as 16-bit FLAC or Ogg Vorbis.
   // A cancel is no failure.
   Status SaveMixAs();
   // A letter key: a key of the key map plays its pitch; any other key does
