@@ -5,6 +5,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -56,6 +57,61 @@ Status SndfileFailure(const std::filesystem::path& file, int error, SNDFILE* sou
   return error != 0 ? CannotWrite(file, error) : CannotWrite(file, sf_strerror(sound));
 }
 
+// An Ogg Vorbis file is encoded in memory and then written out: libsndfile's
+// encoder does not free its state when a write to the file fails.
+struct MemoryFile {
+  std::vector<char> bytes;
+  sf_count_t at = 0;
+};
+
+MemoryFile& Memory(void* data) {
+  return *static_cast<MemoryFile*>(data);
+}
+
+SF_VIRTUAL_IO MemoryIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* data) { return static_cast<sf_count_t>(Memory(data).bytes.size()); };
+  io.seek = [](sf_count_t offset, int whence, void* data) {
+    MemoryFile& memory = Memory(data);
+    const auto size = static_cast<sf_count_t>(memory.bytes.size());
+    const sf_count_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? memory.at : size;
+    memory.at = std::max<sf_count_t>(0, from + offset);
+    return memory.at;
+  };
+  io.read = [](void* out, sf_count_t count, void* data) {
+    MemoryFile& memory = Memory(data);
+    const auto size = static_cast<sf_count_t>(memory.bytes.size());
+    const sf_count_t taken = std::clamp<sf_count_t>(size - memory.at, 0, count);
+    std::copy_n(memory.bytes.begin() + memory.at, taken, static_cast<char*>(out));
+    memory.at += taken;
+    return taken;
+  };
+  io.write = [](const void* in, sf_count_t count, void* data) {
+    MemoryFile& memory = Memory(data);
+    const auto end = static_cast<std::size_t>(memory.at + count);
+    if (memory.bytes.size() < end) memory.bytes.resize(end);
+    const char* const from = static_cast<const char*>(in);
+    std::copy(from, from + count, memory.bytes.begin() + memory.at);
+    memory.at += count;
+    return count;
+  };
+  io.tell = [](void* data) { return Memory(data).at; };
+  return io;
+}
+
+// Writes every byte, however many calls it takes.
+Status WriteAll(const std::filesystem::path& file, int fd, const std::vector<char>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return CannotWrite(file, errno);
+    if (written == 0) return CannotWrite(file, "the file came out short");
+    done += static_cast<std::size_t>(written);
+  }
+  return Status::Ok();
+}
+
 struct SndfileCloser {
   void operator()(SNDFILE* sound) const { sf_close(sound); }
 };
@@ -66,8 +122,12 @@ Status WriteFrames(const std::filesystem::path& file, int fd, std::span<const st
   info.samplerate = form.rate;
   info.channels = 1;
   info.format = SndfileFormat(form.format);
+  const bool inMemory = form.format == ExportFormat::Ogg;
+  MemoryFile memory;
+  SF_VIRTUAL_IO memoryIo = MemoryIo();
   errno = 0;
-  SNDFILE* opened = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  SNDFILE* opened = inMemory ? sf_open_virtual(&memoryIo, SFM_WRITE, &info, &memory)
+                             : sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (opened == nullptr) return SndfileFailure(file, errno, nullptr);
   std::unique_ptr<SNDFILE, SndfileCloser> sound(opened);
 
@@ -101,7 +161,7 @@ Status WriteFrames(const std::filesystem::path& file, int fd, std::span<const st
   if (sf_close(sound.release()) != 0) {
     return errno != 0 ? CannotWrite(file, errno) : CannotWrite(file, "the file was not finished");
   }
-  return Status::Ok();
+  return inMemory ? WriteAll(file, fd, memory.bytes) : Status::Ok();
 }
 
 }  // namespace
