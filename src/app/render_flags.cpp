@@ -111,11 +111,11 @@ struct PresetFile {};
 struct OutFolder {};
 struct MixFile {};
 // The files' format and rate.
-struct ExportFormatName {};
-struct ExportRate {};
+struct FileFormat {};
+struct FileRate {};
 
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               PresetFile, OutFolder, MixFile, ExportFormatName, ExportRate>;
+                               PresetFile, OutFolder, MixFile, FileFormat, FileRate>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -197,13 +197,13 @@ bool Apply(const MixFile&, std::string_view value, GivenFlags& given) {
   return true;
 }
 
-bool Apply(const ExportFormatName&, std::string_view value, GivenFlags& given) {
+bool Apply(const FileFormat&, std::string_view value, GivenFlags& given) {
   const std::optional<ExportFormat> format = ExportFormatNamed(value);
   if (format) given.request.form.format = *format;
   return format.has_value();
 }
 
-bool Apply(const ExportRate&, std::string_view value, GivenFlags& given) {
+bool Apply(const FileRate&, std::string_view value, GivenFlags& given) {
   // The rates are in rising order, so any of them is in this range.
   constexpr Range kRates = {std::begin(kExportRates)[0], std::end(kExportRates)[-1]};
   const std::optional<int> rate = ParseWhole(value, kRates);
@@ -290,8 +290,8 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
 
 // Where the flags stand in --help: these first, then the flags of any other
 // group in the table's order, then those of the files.
-using FlagSource = std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile,
-                                ExportFormatName, ExportRate>;
+using FlagSource =
+    std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile, FileFormat, FileRate>;
 constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::Tone,       KeyLetter{},
     SettingGroup::Detune,     SettingGroup::Envelope,
@@ -300,7 +300,7 @@ constexpr FlagSource kLeadingFlags[] = {
 };
 constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
 // The form of the files, after the flags that name them.
-constexpr FlagSource kExportFlags[] = {ExportFormatName{}, ExportRate{}};
+constexpr FlagSource kExportFlags[] = {FileFormat{}, FileRate{}};
 
 // How many times kLeadingFlags places a group's flags.
 constexpr int LeadingPlaces(SettingGroup group) {
@@ -334,12 +334,10 @@ std::vector<Flag> MakeFlags() {
     }
     void operator()(OutFolder out) const { flags.push_back({{"--out", "DIR", OutHelp()}, out}); }
     void operator()(MixFile mix) const { flags.push_back({{"--mix", "FILE.wav", MixHelp()}, mix}); }
-    void operator()(ExportFormatName format) const {
+    void operator()(FileFormat format) const {
       flags.push_back({{"--format", "FORMAT", FormatHelp()}, format});
     }
-    void operator()(ExportRate rate) const {
-      flags.push_back({{"--rate", "HZ", RateHelp()}, rate});
-    }
+    void operator()(FileRate rate) const { flags.push_back({{"--rate", "HZ", RateHelp()}, rate}); }
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
@@ -381,8 +379,8 @@ std::string Usage(const Flag& flag) {
     std::string operator()(const PresetFile&) const { return PresetUsage(name); }
     std::string operator()(const OutFolder&) const { return OutUsage(name); }
     std::string operator()(const MixFile&) const { return MixUsage(name); }
-    std::string operator()(const ExportFormatName&) const { return FormatUsage(name); }
-    std::string operator()(const ExportRate&) const { return RateUsage(name); }
+    std::string operator()(const FileFormat&) const { return FormatUsage(name); }
+    std::string operator()(const FileRate&) const { return RateUsage(name); }
   } usage{flag.text.name};
   return std::visit(usage, flag.value);
 }
