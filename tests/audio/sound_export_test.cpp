@@ -94,7 +94,7 @@ constexpr FormatCase kFormats[] = {
 };
 
 // Vorbis is lossy; at its default quality a loud sine comes back this close.
-constexpr double kOggSnrDb = 30.0;
+constexpr double kOggSnrDb = 35.0;  // 41 dB here
 
 // At the note's own rate the integer formats hold the 16-bit values exactly
 // (24-bit ones as value x 256, which libsndfile widens to value x 65536 as it
@@ -170,7 +170,7 @@ TEST(SoundExportTest, ConvertedNoteIsTheSameSineAtTheNewRate) {
       const double phase = 2.0 * std::numbers::pi * kPitch * static_cast<double>(k) / rate;
       expected[k] = static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(phase)));
     }
-    EXPECT_GT(SnrDb(converted, expected), 40.0);
+    EXPECT_GT(SnrDb(converted, expected), 70.0);  // 78 to 91 dB here
   }
 }
 
