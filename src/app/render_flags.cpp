@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render_usage.h"
+#include "audio/sound_export.h"
 #include "presets/preset_file.h"
 #include "synth/key_map.h"
 #include "synth/setting_text.h"
@@ -120,6 +121,9 @@ struct KeyLetter {};
 struct PresetFile {};
 struct OutFolder {};
 struct MixFile {};
+// The files' format and rate.
+struct FileFormat {};
+struct FileRate {};
 
 // The variations: a seed for a new sound, how far a mutation goes, and names
 // of settings kept as they are or let go.
@@ -134,8 +138,9 @@ struct BatchCount {};
 struct NamePattern {};
 
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
-                               MutateAmount, LockNames, BatchCount, NamePattern>;
+                               PresetFile, OutFolder, MixFile, FileFormat, FileRate,
+                               RandomiseSeed, MutateSeed, MutateAmount, LockNames, BatchCount,
+                               NamePattern>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {
@@ -264,6 +269,21 @@ bool Apply(const NamePattern&, std::string_view value, GivenFlags& given) {
   return true;
 }
 
+bool Apply(const FileFormat&, std::string_view value, GivenFlags& given) {
+  const std::optional<ExportFormat> format = ExportFormatNamed(value);
+  if (format) given.request.form.format = *format;
+  return format.has_value();
+}
+
+bool Apply(const FileRate&, std::string_view value, GivenFlags& given) {
+  // The rates are in rising order, so any of them is in this range.
+  constexpr Range kRates = {std::begin(kExportRates)[0], std::end(kExportRates)[-1]};
+  const std::optional<int> rate = ParseWhole(value, kRates);
+  if (!rate || !IsExportRate(*rate)) return false;
+  given.request.form.rate = *rate;
+  return true;
+}
+
 struct Flag {
   FlagText text;
   FlagValue value;
@@ -343,8 +363,8 @@ void AddSettingFlags(SettingGroup group, std::vector<Flag>& flags) {
 // Where the flags stand in --help: these first, then the flags of any other
 // group in the table's order, then those of the files.
 using FlagSource =
-    std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile, RandomiseSeed, MutateSeed,
-                 MutateAmount, LockNames, BatchCount, NamePattern>;
+    std::variant<SettingGroup, KeyLetter, PresetFile, OutFolder, MixFile, FileFormat, FileRate,
+                 RandomiseSeed, MutateSeed, MutateAmount, LockNames, BatchCount, NamePattern>;
 constexpr FlagSource kLeadingFlags[] = {
     SettingGroup::Tone,       KeyLetter{},
     SettingGroup::Detune,     SettingGroup::Envelope,
@@ -356,6 +376,8 @@ constexpr FlagSource kTrailingFlags[] = {PresetFile{}, OutFolder{}, MixFile{}};
 constexpr FlagSource kVariationFlags[] = {RandomiseSeed{}, MutateSeed{},     MutateAmount{},
                                           LockNames{true}, LockNames{false}, BatchCount{},
                                           NamePattern{}};
+// The form of the files, after the flags that name them.
+constexpr FlagSource kExportFlags[] = {FileFormat{}, FileRate{}};
 
 // How many times kLeadingFlags places a group's flags.
 constexpr int LeadingPlaces(SettingGroup group) {
@@ -410,12 +432,17 @@ std::vector<Flag> MakeFlags() {
                         names.lock ? LockHelp() : UnlockHelp(), InSynopsis::Repeated},
                        names});
     }
+    void operator()(FileFormat format) const {
+      flags.push_back({{"--format", "FORMAT", FormatHelp()}, format});
+    }
+    void operator()(FileRate rate) const { flags.push_back({{"--rate", "HZ", RateHelp()}, rate}); }
   } add{flags};
   for (const FlagSource& source : kLeadingFlags) std::visit(add, source);
   for (const SettingGroupInfo& group : kSettingGroups) {
     if (LeadingPlaces(group.group) == 0) add(group.group);
   }
   for (const FlagSource& source : kTrailingFlags) std::visit(add, source);
+  for (const FlagSource& source : kExportFlags) std::visit(add, source);
   for (const FlagSource& source : kVariationFlags) std::visit(add, source);
   return flags;
 }
@@ -461,6 +488,8 @@ std::string Usage(const Flag& flag) {
       return AmountUsage(name, kMinBatchCount, kMaxBatchCount);
     }
     std::string operator()(const NamePattern&) const { return NameUsage(name); }
+    std::string operator()(const FileFormat&) const { return FormatUsage(name); }
+    std::string operator()(const FileRate&) const { return RateUsage(name); }
   } usage{flag.text.name};
   return std::visit(usage, flag.value);
 }

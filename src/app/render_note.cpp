@@ -34,7 +34,7 @@ Status RenderToFiles(const RenderRequest& request) {
     session.SetSetting(kToneSetting, request.settings[kToneSetting]);
     if (Status status = session.Generate(); !status) return status;
   }
-  return session.SaveNoteFiles(request.outDir, request.mixFile);
+  return session.SaveNoteFiles(request.outDir, request.mixFile, request.form);
 }
 
 namespace {

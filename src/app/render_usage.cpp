@@ -7,6 +7,7 @@
 
 #include "app/render_flags.h"
 #include "app/vorix_version.h"
+#include "audio/sound_export.h"
 #include "synth/key_map.h"
 #include "synth/sample_rate.h"
 #include "synth/setting_text.h"
@@ -181,6 +182,57 @@ std::string MixHelp() {
          "the current folder, not from --out (default: no mix)";
 }
 
+namespace {
+
+// "wav16, wav24, ... or ogg": the formats' names.
+std::string FormatNames() {
+  std::string text;
+  const std::size_t count = std::size(kExportFormats);
+  for (std::size_t k = 0; k < count; ++k) {
+    text += (k == 0 ? "" : k + 1 == count ? " or " : ", ") + std::string(kExportFormats[k].name);
+  }
+  return text;
+}
+
+std::string RateNumbers() {
+  std::string text;
+  const std::size_t count = std::size(kExportRates);
+  for (std::size_t k = 0; k < count; ++k) {
+    text += (k == 0 ? "" : k + 1 == count ? " or " : ", ") + std::to_string(kExportRates[k]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FormatUsage(std::string_view flag) {
+  return std::string(flag) + " takes " + FormatNames();
+}
+
+std::string RateUsage(std::string_view flag) {
+  return std::string(flag) + " takes " + RateNumbers();
+}
+
+std::string FormatHelp() {
+  std::string text =
+      "the files' format, one of those below; the oscillators' files\n"
+      "take its extension, as osc1.flac, and the mix keeps the name\n"
+      "given (default wav16)";
+  for (const ExportFormatName& format : kExportFormats) {
+    std::string name(format.name);
+    name.resize(10, ' ');
+    text += "\n  " + name + std::string(format.what);
+  }
+  return text;
+}
+
+std::string RateHelp() {
+  return "the files' samples per second: " + RateNumbers() + "; other rates than " +
+         std::to_string(SampleRate) +
+         " are converted from the note with libsamplerate's medium sinc converter (default " +
+         std::to_string(SampleRate) + ")";
+}
+
 std::string RenderUsage() {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + '\n'; };
@@ -194,7 +246,9 @@ std::string RenderUsage() {
       "Makes one note as the program makes it from a fresh start with these settings, "
       "and writes osc1.wav, osc2.wav and osc3.wav of the oscillators that are switched "
       "on: one second of 16-bit mono PCM at " +
-      std::to_string(SampleRate) + " samples per second each.");
+      std::to_string(SampleRate) +
+      " samples per second each, or in the --format and at the "
+      "--rate asked for.");
   line("");
   text += RenderOptionLines();
   line("  -h, --help          show this and exit");

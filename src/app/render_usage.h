@@ -37,6 +37,8 @@ inline constexpr std::string_view kNoPresetName = "vorix";
 
 // How far --mutate goes without --amount, in percent.
 inline constexpr int kDefaultMutateAmount = 20;
+std::string FormatUsage(std::string_view flag);
+std::string RateUsage(std::string_view flag);
 
 // What --help says of the flags that set no setting; lines separated by '\n'.
 std::string KeyHelp();
@@ -50,5 +52,7 @@ std::string LockHelp();
 std::string UnlockHelp();
 std::string CountHelp();
 std::string NameHelp();
+std::string FormatHelp();
+std::string RateHelp();
 
 }  // namespace vorix

@@ -1,5 +1,5 @@
 // vorix-render: makes one note without any window and writes it as WAV
-// files, for scripts and batch work.
+// files, or in another format and rate, for scripts and batch work.
 
 #include <unistd.h>
 

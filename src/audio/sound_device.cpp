@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/memory_voice_buffer.h"
+#include "audio/sound_export.h"
 #include "audio/voice_mix.h"
-#include "audio/wav_file.h"
 #include "files/file_set.h"
 
 namespace vorix {
@@ -403,38 +403,47 @@ Status SoundDevice::Connection() const {
 }
 
 Status SoundDevice::SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
-                                   const std::optional<std::filesystem::path>& mixFile) {
+                                   const std::optional<std::filesystem::path>& mixFile,
+                                   const ExportForm& form) {
   std::vector<int> saved;
   if (Status status = SwitchedOn(Voices(), patch, "save", saved); !status) return status;
 
+  const auto fileOf = [&](int osc) {
+    return folder / VoiceFileName(osc).replace_extension(ExportExtension(form.format));
+  };
   FileSet files;
   for (int osc : saved) {
-    if (Status status = files.Add(folder / VoiceFileName(osc)); !status) return status;
+    if (Status status = files.Add(fileOf(osc)); !status) return status;
   }
   if (mixFile) {
     if (Status status = files.Add(*mixFile); !status) return status;
   }
   for (int osc : saved) {
     VoiceBuffer& voice = *Voices()[osc];
-    const auto save = [&voice](const std::filesystem::path& aside) {
-      return voice.SaveToFile(aside);
+    const auto save = [&voice, &form](const std::filesystem::path& aside) {
+      return form.IsPlainWav() ? voice.SaveToFile(aside)
+                               : WriteSoundFileDirectly(aside, voice.Samples(), form);
     };
-    if (Status status = files.Write(folder / VoiceFileName(osc), save); !status) return status;
+    if (Status status = files.Write(fileOf(osc), save); !status) return status;
   }
   if (mixFile) {
     const std::vector<std::int16_t> mix = MixVoices(*this, patch);
-    const auto write = [&mix](const std::filesystem::path& aside) {
-      return WriteWavFileDirectly(aside, mix);
+    const auto write = [&mix, &form](const std::filesystem::path& aside) {
+      return WriteSoundFileDirectly(aside, mix, form);
     };
     if (Status status = files.Write(*mixFile, write); !status) return status;
   }
   return files.Commit();
 }
 
-Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file) {
+Status SoundDevice::SaveMix(const Patch& patch, const std::filesystem::path& file,
+                            const ExportForm& form) {
   std::vector<int> mixed;
   if (Status status = SwitchedOn(Voices(), patch, "save", mixed); !status) return status;
-  return WriteWavFile(file, MixVoices(*this, patch));
+  const std::vector<std::int16_t> mix = MixVoices(*this, patch);
+  return ReplaceFile(file, [&mix, &form](const std::filesystem::path& aside) {
+    return WriteSoundFileDirectly(aside, mix, form);
+  });
 }
 
 bool SoundDevice::SoundIsOff() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/device_thread.h"
+#include "audio/sound_export.h"
 #include "audio/voice_buffer.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
@@ -129,12 +130,16 @@ class SoundDevice {
   // place is checked first, then each voice saves itself, in oscillator
   // order, to the path set aside for its file, then the mix is written, and
   // only then do the files replace the old ones. Any failure leaves every old
-  // file exactly as it was.
+  // file exactly as it was. Another form than plain WAV writes every file in
+  // it (audio/sound_export.h), the voices' files with its extension.
   Status SaveSwitchedOn(const Patch& patch, const std::filesystem::path& folder,
-                        const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+                        const std::optional<std::filesystem::path>& mixFile = std::nullopt,
+                        const ExportForm& form = {});
   // Saves only the mix of the switched-on voices (MixVoices), as the mix
-  // file of SaveSwitchedOn is written, replacing the file whole or not at all.
-  Status SaveMix(const Patch& patch, const std::filesystem::path& file);
+  // file of SaveSwitchedOn is written, replacing the file whole or not at all,
+  // in the form given.
+  Status SaveMix(const Patch& patch, const std::filesystem::path& file,
+                 const ExportForm& form = {});
 
   // True when no real output device could be opened, or the output does not
   // answer: notes are still made and saved, but nothing can be heard. While

@@ -31,15 +31,15 @@ Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, 
 
 Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
                  const std::filesystem::path& folder,
-                 const std::optional<std::filesystem::path>& mixFile) {
+                 const std::optional<std::filesystem::path>& mixFile, const ExportForm& form) {
   if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
-  return device.SaveSwitchedOn(patch, folder, mixFile);
+  return device.SaveSwitchedOn(patch, folder, mixFile, form);
 }
 
 Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-               const std::filesystem::path& file) {
+               const std::filesystem::path& file, const ExportForm& form) {
   if (Status status = device.FillVoiceBuffers(sounds); !status) return status;
-  return device.SaveMix(patch, file);
+  return device.SaveMix(patch, file, form);
 }
 
 }  // namespace vorix

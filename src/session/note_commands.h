@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "audio/sound_device.h"
+#include "audio/sound_export.h"
 #include "session/program_view.h"
 #include "synth/patch.h"
 #include "synth/program_state.h"
@@ -29,14 +30,16 @@ Status Playsound(const Patch& patch, const Sounds& sounds, SoundDevice& device, 
 
 // Writes the last note into the voice buffers and saves the switched-on ones
 // as osc1.wav..osc3.wav in the folder (the current folder by default), with
-// their mix as the mix file when one is given: all of them or none.
+// their mix as the mix file when one is given: all of them or none. Another
+// form than plain WAV exports them in it (SoundDevice::SaveSwitchedOn).
 Status Savesound(const Patch& patch, const Sounds& sounds, SoundDevice& device,
                  const std::filesystem::path& folder = {},
-                 const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+                 const std::optional<std::filesystem::path>& mixFile = std::nullopt,
+                 const ExportForm& form = {});
 
 // Writes the last note into the voice buffers and saves only their mix, the
-// second the switched-on oscillators play, as the file.
+// second the switched-on oscillators play, as the file, in the form given.
 Status Savemix(const Patch& patch, const Sounds& sounds, SoundDevice& device,
-               const std::filesystem::path& file);
+               const std::filesystem::path& file, const ExportForm& form = {});
 
 }  // namespace vorix

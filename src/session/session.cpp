@@ -180,15 +180,19 @@ Status Session::SaveMixAs() {
   SetUpFileDialog(dialog, FileChoice::Purpose::Save, "Save Mix As", "WAV files (*.wav)", "wav");
   const std::optional<std::string> file = ChooseFileToWrite(dialog);
   if (!file) return Status::Ok();
-  if (Status status = Savemix(CurrentPatch(), state_.sounds, device_, *file); !status) {
+  // A name typed with ".flac" or ".ogg" gets that format; any other is WAV.
+  if (Status status =
+          Savemix(CurrentPatch(), state_.sounds, device_, *file, ExportFormOfFile(*file));
+      !status) {
     return Failed("The mix was not saved", status);
   }
   return Status::Ok();
 }
 
 Status Session::SaveNoteFiles(const std::filesystem::path& folder,
-                              const std::optional<std::filesystem::path>& mixFile) {
-  return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile);
+                              const std::optional<std::filesystem::path>& mixFile,
+                              const ExportForm& form) {
+  return Savesound(CurrentPatch(), state_.sounds, device_, folder, mixFile, form);
 }
 
 Status Session::ReopenSoundDevice() {

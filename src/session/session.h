@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/sound_device.h"
+#include "audio/sound_export.h"
 #include "presets/preset_record.h"
 #include "session/headless_controls.h"
 #include "session/program_view.h"
@@ -68,12 +69,16 @@ class Session {
   Status SaveWav();
   // The note's files without the question: osc1.wav..osc3.wav of the
   // switched-on oscillators in the folder (the current one when empty), and
-  // the one-second mix of them when a mix file is named.
+  // the one-second mix of them when a mix file is named; in another form
+  // than plain WAV when one is given, the oscillators' files with its
+  // extension (osc1.flac).
   Status SaveNoteFiles(const std::filesystem::path& folder,
-                       const std::optional<std::filesystem::path>& mixFile = std::nullopt);
+                       const std::optional<std::filesystem::path>& mixFile = std::nullopt,
+                       const ExportForm& form = {});
   // Save Mix As: the second the switched-on oscillators of the last note
   // play together, as vorix-render --mix writes it, to a WAV file chosen in
-  // the mix's file dialog, which asks before an existing file is replaced.
+  // the mix's file dialog, which asks before an existing file is replaced; a
+  // name typed with ".flac" or ".ogg" is written as 16-bit FLAC or Ogg Vorbis.
   // A cancel is no failure.
   Status SaveMixAs();
   // A letter key: a key of the key map plays its pitch; any other key does

@@ -459,5 +459,32 @@ TEST(RenderFlagsTest, CountAsksForABatchOfVariations) {
   EXPECT_EQ(BatchFileName(*mutated, 11, 20), "drum-12-500.wav");
 }
 
+// Every format by its name and every rate; the last of each given wins, and
+// none given is what Save .Wav writes.
+TEST(RenderFlagsTest, FormatAndRateGiveTheFilesForm) {
+  const struct {
+    Args args;
+    ExportForm form;
+  } cases[] = {
+      {{}, {ExportFormat::Wav16, 44100}},
+      {{"--format", "wav16"}, {ExportFormat::Wav16, 44100}},
+      {{"--format", "wav24"}, {ExportFormat::Wav24, 44100}},
+      {{"--format=wavfloat"}, {ExportFormat::WavFloat, 44100}},
+      {{"--format", "flac"}, {ExportFormat::Flac16, 44100}},
+      {{"--format", "flac24", "--rate", "22050"}, {ExportFormat::Flac24, 22050}},
+      {{"--rate", "48000", "--format", "ogg"}, {ExportFormat::Ogg, 48000}},
+      {{"--rate=96000"}, {ExportFormat::Wav16, 96000}},
+      {{"--rate", "96000", "--rate", "44100", "--format", "ogg", "--format", "flac"},
+       {ExportFormat::Flac16, 44100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    const std::optional<RenderRequest> request = Parse(c.args);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->form == c.form);
+  }
+  EXPECT_TRUE(ExportForm{}.IsPlainWav());
+}
+
 }  // namespace
 }  // namespace vorix

@@ -74,6 +74,9 @@ std::string kSeed(const std::string& flag) {
   return "vorix-render: " + flag + " takes a whole number from 0 to 18446744073709551615\n";
 }
 const std::string kOut = "vorix-render: --out takes the name of an existing folder\n";
+const std::string kFormat =
+    "vorix-render: --format takes wav16, wav24, wavfloat, flac, flac24 or ogg\n";
+const std::string kRate = "vorix-render: --rate takes 22050, 44100, 48000 or 96000\n";
 const std::string kPreset =
     "vorix-render: --preset takes the name of a preset file such as reset.bob\n";
 
@@ -142,6 +145,16 @@ TEST(VorixRenderCommandLine, EachBadCommandLineGivesOneLineExitTwoAndNoFiles) {
       {{"--mix", "mix.wav", "--osc", "1,2,3", "--length", "0"}, kLength},
       {{"--row", "1:1:2:2", "--row", "1:1:2:2:"}, kRow},
       {{"--mix", "mix.wav", "--out", "missing"}, kOut},
+      // The files' form.
+      {{"--format"}, kFormat},
+      {{"--format", "mp3"}, kFormat},
+      {{"--format", "FLAC"}, kFormat},
+      {{"--format="}, kFormat},
+      {{"--rate"}, kRate},
+      {{"--rate", "32000"}, kRate},
+      {{"--rate", "44100.0"}, kRate},
+      {{"--rate", "+48000"}, kRate},
+      {{"--mix", "mix.flac", "--format", "flac", "--rate", "0"}, kRate},
       // Words that are not flags.
       {{"--frobnicate", "1"}, "vorix-render: unknown flag --frobnicate (see --help)\n"},
       {{"--Tone", "98"}, "vorix-render: unknown flag --Tone (see --help)\n"},
@@ -278,6 +291,14 @@ TEST(VorixRenderFiles, WritesTheWavFilesOfTheSwitchedOnOscillatorsOnly) {
       {{"--osc", "none"}, {}},
       {{"--osc", "1", "--osc", "3"}, {"osc3.wav"}},
       {{"--osc", "none", "--mix", "all.wav"}, {"all.wav"}},
+      // Another format gives the oscillators' files its extension; the mix
+      // keeps the name given.
+      {{"--osc", "1,3", "--format", "flac"}, {"osc1.flac", "osc3.flac"}},
+      {{"--format=flac24", "--rate=96000"}, {"osc1.flac"}},
+      {{"--format", "ogg", "--rate", "22050", "--mix", "all.ogg"}, {"osc1.ogg", "all.ogg"}},
+      {{"--format", "wav24", "--rate", "48000"}, {"osc1.wav"}},
+      {{"--format", "wavfloat", "--mix", "mix.flac"}, {"osc1.wav", "mix.flac"}},
+      {{"--rate", "48000", "--osc", "2"}, {"osc2.wav"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args));
@@ -357,6 +378,30 @@ TEST(VorixRenderFiles, AMixThatCannotBeWrittenLeavesTheOscillatorFilesAsTheyWere
   EXPECT_EQ(ReadBytes(work.path() / "notes" / "osc1.wav"), "an older note");
   EXPECT_EQ(TempFolder::EntriesOf(work.path() / "notes"), FileNames{"osc1.wav"});
   EXPECT_EQ(TempFolder::EntriesOf(work.path()), FileNames{"notes"});
+}
+
+// Exported files are written together too: a mix that cannot be written
+// leaves the old files of every format as they were.
+TEST(VorixRenderFiles, AnExportThatCannotBeWrittenLeavesTheOldFilesAsTheyWere) {
+  for (const char* format : {"wav24", "wavfloat", "flac", "flac24", "ogg"}) {
+    SCOPED_TRACE(format);
+    TempFolder work;
+    fs::create_directory(work.path() / "notes");
+    const std::string extension = std::string(format).starts_with("wav") ? ".wav"
+                                  : std::string(format) == "ogg"         ? ".ogg"
+                                                                         : ".flac";
+    std::ofstream(work.path() / "notes" / ("osc1" + extension)) << "an older note";
+
+    const RunResult result = RunRender({"--out", "notes", "--format", format, "--rate", "48000",
+                                        "--mix", "missing/mix" + extension},
+                                       work.path());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "vorix-render: cannot write missing/mix" + extension +
+                              ": No such file or directory\n");
+    EXPECT_EQ(ReadBytes(work.path() / "notes" / ("osc1" + extension)), "an older note");
+    EXPECT_EQ(TempFolder::EntriesOf(work.path() / "notes"), FileNames{"osc1" + extension});
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -591,6 +636,11 @@ TEST(VorixRenderGolden, OutputsMatchTheCommittedFilesByteForByte) {
       {"key_p_detunes_envelopes_mix",
        {"--key", "P", "--detune2", "-170", "--detune3", "170", "--envelope", "300,750,1500",
         "--osc", "1,2,3", "--mix", "mix.wav"},
+       {"osc1.wav", "osc2.wav", "osc3.wav", "mix.wav"}},
+      // The plain form asked for by name is still what Save .Wav writes.
+      {"key_p_detunes_envelopes_mix",
+       {"--key", "P", "--detune2", "-170", "--detune3", "170", "--envelope", "300,750,1500",
+        "--osc", "1,2,3", "--mix", "mix.wav", "--format", "wav16", "--rate", "44100"},
        {"osc1.wav", "osc2.wav", "osc3.wav", "mix.wav"}},
       {"rows_on_all_oscillators",
        {"--tone",  "220",      "--osc",   "1,2,3",    "--row",   "1:1:3:2", "--row",

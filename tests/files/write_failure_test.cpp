@@ -14,9 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/sound_export.h"
 #include "audio/wav_file.h"
 #include "failed_write.h"
 #include "file_helpers.h"
+#include "files/file_set.h"
 #include "presets/preset_file.h"
 #include "presets/preset_writer.h"
 #include "temp_folder.h"
@@ -31,11 +33,41 @@ using testing::FileWriting;
 using testing::WriteBytes;
 using testing::WriteFailure;
 
+// A second of noise from a fixed seed, written through a file set of its own.
+std::string WriteExport(const fs::path& file, const ExportForm& form) {
+  std::vector<std::int16_t> samples(44100);
+  std::uint32_t state = 1;
+  for (std::int16_t& sample : samples) {
+    state = state * 1664525U + 1013904223U;
+    sample = static_cast<std::int16_t>(state >> 16U);
+  }
+  return ReplaceFile(
+             file,
+             [&](const fs::path& aside) { return WriteSoundFileDirectly(aside, samples, form); })
+      .message();
+}
+
 const FileWriting kWritings[] = {
     {"Wav", "osc1.wav",
      [](const fs::path& file) {
        const std::vector<std::int16_t> samples(44100, 1234);
        return WriteWavFile(file, samples).message();
+     },
+     20000},
+    // The exports, of a note that does not compress to nothing.
+    {"Flac", "osc1.flac",
+     [](const fs::path& file) {
+       return WriteExport(file, {ExportFormat::Flac24, 48000});
+     },
+     2000},
+    {"Ogg", "osc1.ogg",
+     [](const fs::path& file) {
+       return WriteExport(file, {ExportFormat::Ogg, 44100});
+     },
+     2000},
+    {"WavFloat", "osc1.wav",
+     [](const fs::path& file) {
+       return WriteExport(file, {ExportFormat::WavFloat, 96000});
      },
      20000},
     {"Preset", "a.bob",

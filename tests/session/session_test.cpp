@@ -337,6 +337,26 @@ TEST_F(SaveMixTest, WritesWhatTheSwitchedOnOscillatorsPlayToTheFileChosen) {
   EXPECT_EQ(wav->samples.size(), 44100u);
 }
 
+// The name typed chooses the format by its extension, in either case; the
+// formats' contents are read back in the export tests.
+TEST_F(SaveMixTest, AFlacOrOggNameIsWrittenInThatFormat) {
+  const struct {
+    const char* name;
+    const char* magic;  // how a file of the format starts
+  } cases[] = {
+      {"mix.flac", "fLaC"}, {"MIX.FLAC", "fLaC"}, {"mix.ogg", "OggS"},
+      {"mix.wav", "RIFF"},  {"mix.aiff", "RIFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter.ScriptFiles({File(c.name)});
+    ASSERT_TRUE(session.SaveMixAs());
+    EXPECT_EQ(testing::ReadBytes(folder / c.name).substr(0, 4), c.magic);
+    std::filesystem::remove(folder / c.name);
+  }
+  EXPECT_THAT(folder.Entries(), IsEmpty());
+}
+
 TEST_F(SaveMixTest, TheMixFollowsTheSwitchesAndTheLengthOfNow) {
   // As Play and Save .Wav do, the last note is written again at the current
   // length, and only the oscillators switched on now are heard: here
