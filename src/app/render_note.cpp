@@ -63,6 +63,7 @@ Status RenderBatchSound(const RenderRequest& request, int n) {
   one.settings = batch.mutate ? Mutate(request.settings, batch.locks, seed, batch.amount)
                               : Randomise(request.settings, batch.locks, seed);
   one.keyCode = request.keyCode;
+  one.form = request.form;
   const std::optional<std::filesystem::path> scratch = MakeScratchFolder();
   if (!scratch) return Status::Error("cannot make a temporary folder");
   one.outDir = *scratch;
@@ -87,7 +88,8 @@ std::string BatchFileName(const RenderRequest& request, int n, std::uint64_t see
   name = Replaced(name, "{seed}", std::to_string(seed));
   name = Replaced(name, "{key}", key);
   name = Replaced(name, "{preset}", batch.presetName);
-  if (!name.ends_with(".wav")) name += ".wav";
+  const std::string_view extension = ExportExtension(request.form.format);
+  if (!name.ends_with(extension)) name += extension;
   return name;
 }
 

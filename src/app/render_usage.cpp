@@ -77,7 +77,9 @@ std::string NameHelp() {
   return "the name of each file of --count: {n} is its number, {seed} its seed,\n"
          "{key} the letter of --key or else the tone, {preset} the name of the\n"
          "preset or else " +
-         std::string(kNoPresetName) + "; .wav is added when missing (default " +
+         std::string(kNoPresetName) +
+         "; the extension of --format is added when\n"
+         "missing (default " +
          std::string(kDefaultNamePattern) + ")";
 }
 

@@ -739,4 +739,17 @@ TEST(VorixRenderVariations, ABatchNamesItsFilesByThePattern) {
   EXPECT_TRUE(fs::exists(work.path() / "vorix-3.wav"));
 }
 
+// A batch writes its sounds in the form --format and --rate give, each file
+// named with that form's extension and the same bytes as a run of its own.
+TEST(VorixRenderVariations, ABatchWritesItsSoundsInTheFormAsked) {
+  TempFolder work;
+  const Args form = {"--format", "flac", "--rate", "48000"};
+  const RunResult result = RunRender(
+      Appended(form, {"--randomise", "4", "--count", "2", "--name", "s{n}"}), work.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(TempFolder::EntriesOf(work.path()), (FileNames{"s1.flac", "s2.flac"}));
+  const auto single = RenderFiles(Appended(form, {"--randomise", "5", "--mix", "mix.flac"}));
+  EXPECT_EQ(ReadBytes(work.path() / "s2.flac"), single.at("mix.flac"));
+}
+
 }  // namespace
