@@ -13,14 +13,11 @@
 #include <QStyleOptionSlider>
 #include <functional>
 
+#include "slider_thumb.h"
 #include "window_rig.h"
 
 namespace vorix::testing {
 namespace {
-
-struct SliderOptions : QSlider {
-  using QSlider::initStyleOption;
-};
 
 // Neither before nor after a test: the option as a first run has it.
 struct OptionAtStart {
@@ -54,13 +51,7 @@ class PlayOnChangeTest : private OptionAtStart, public WindowTest {
   // it was let go.
   int Drag(SettingId id) {
     auto& slider = *qobject_cast<QSlider*>(&Control(id));
-    QStyleOptionSlider options;
-    void (QSlider::*init)(QStyleOptionSlider*) const = &SliderOptions::initStyleOption;
-    (slider.*init)(&options);
-    const QPoint start =
-        slider.style()
-            ->subControlRect(QStyle::CC_Slider, &options, QStyle::SC_SliderHandle, &slider)
-            .center();
+    const QPoint start = SliderThumb(slider);
     const QPoint step = slider.orientation() == Qt::Horizontal ? QPoint(10, 0) : QPoint(0, 10);
     const QPoint way = slider.value() == slider.maximum() ? -step : step;
     const int before = slider.value();

@@ -14,25 +14,13 @@
 #include <QWheelEvent>
 #include <string>
 
+#include "slider_thumb.h"
 #include "synth/setting_text.h"
 #include "ui/slider_value_tips.h"
 #include "window_rig.h"
 
 namespace vorix::testing {
 namespace {
-
-struct SliderOptions : QSlider {
-  using QSlider::initStyleOption;
-};
-
-QPoint Thumb(const QSlider& slider) {
-  QStyleOptionSlider options;
-  void (QSlider::*init)(QStyleOptionSlider*) const = &SliderOptions::initStyleOption;
-  (slider.*init)(&options);
-  return slider.style()
-      ->subControlRect(QStyle::CC_Slider, &options, QStyle::SC_SliderHandle, &slider)
-      .center();
-}
 
 QRect GlobalRect(const QWidget& widget) {
   return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
@@ -97,7 +85,7 @@ TEST_F(SliderValueTipsTest, ADragShowsTheValueInItsUnitsBesideTheSliderAndReleas
     TrackBar& slider = SliderOf(id);
     QWidget* focused = QApplication::focusWidget();
     const QWidget* active = QApplication::activeWindow();
-    const QPoint start = Thumb(slider);
+    const QPoint start = SliderThumb(slider);
     const QPoint step = slider.orientation() == Qt::Horizontal ? QPoint(12, 0) : QPoint(0, 12);
     // Away from the end the thumb starts at.
     const QPoint way = slider.value() == slider.maximum() ? -step : step;

@@ -21,6 +21,7 @@
 #include "file_helpers.h"
 #include "preset_lines.h"
 #include "rendered_note.h"
+#include "slider_thumb.h"
 #include "synth/key_map.h"
 #include "ui/setting_history.h"
 #include "window_rig.h"
@@ -30,10 +31,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-struct SliderOptions : QSlider {
-  using QSlider::initStyleOption;
-};
 
 // What the settings are and what follows from them: every setting, the
 // pitches with their read-outs, and the note length.
@@ -63,20 +60,11 @@ class UndoTest : public WindowTest {
   }
   TrackBar& SliderOf(SettingId id) { return *qobject_cast<TrackBar*>(&Control(id)); }
 
-  static QPoint Thumb(const TrackBar& slider) {
-    QStyleOptionSlider options;
-    void (QSlider::*init)(QStyleOptionSlider*) const = &SliderOptions::initStyleOption;
-    (slider.*init)(&options);
-    return slider.style()
-        ->subControlRect(QStyle::CC_Slider, &options, QStyle::SC_SliderHandle, &slider)
-        .center();
-  }
-
   // The thumb dragged by the mouse along the channel, in four moves of a
   // quarter of the distance each, and released.
   void Drag(SettingId id, int pixels) {
     TrackBar& slider = SliderOf(id);
-    const QPoint start = Thumb(slider);
+    const QPoint start = SliderThumb(slider);
     const QPoint quarter =
         slider.orientation() == Qt::Horizontal ? QPoint(pixels / 4, 0) : QPoint(0, pixels / 4);
     const QSignalSpy moves(&slider, &QSlider::valueChanged);
@@ -89,7 +77,7 @@ class UndoTest : public WindowTest {
   // A drag that leaves the thumb where it started.
   void DragAndBack(SettingId id, int pixels) {
     TrackBar& slider = SliderOf(id);
-    const QPoint start = Thumb(slider);
+    const QPoint start = SliderThumb(slider);
     const QPoint away =
         slider.orientation() == Qt::Horizontal ? QPoint(pixels, 0) : QPoint(0, pixels);
     const int before = slider.value();
