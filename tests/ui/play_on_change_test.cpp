@@ -9,8 +9,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <functional>
 
 #include "slider_thumb.h"

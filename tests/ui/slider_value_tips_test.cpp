@@ -8,8 +8,6 @@
 
 #include <QLabel>
 #include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 #include <string>

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QUndoStack>
 #include <cctype>
 #include <functional>
