@@ -138,9 +138,8 @@ struct BatchCount {};
 struct NamePattern {};
 
 using FlagValue = std::variant<WholeNumber, WholeNumberList, OscSwitches, RowValues, KeyLetter,
-                               PresetFile, OutFolder, MixFile, FileFormat, FileRate,
-                               RandomiseSeed, MutateSeed, MutateAmount, LockNames, BatchCount,
-                               NamePattern>;
+                               PresetFile, OutFolder, MixFile, FileFormat, FileRate, RandomiseSeed,
+                               MutateSeed, MutateAmount, LockNames, BatchCount, NamePattern>;
 
 // Each Apply stores an acceptable value and returns false for any other.
 bool Apply(const WholeNumber& takes, std::string_view value, GivenFlags& given) {

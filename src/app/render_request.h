@@ -34,7 +34,7 @@ struct RenderRequest {
   std::optional<std::filesystem::path> mixFile;  // not inside outDir unless it says so
   // With a batch, the settings are the sound the variations start from.
   std::optional<BatchRequest> batch;
-  ExportForm form;                               // the files' format and rate
+  ExportForm form;  // the files' format and rate
 };
 
 }  // namespace vorix
