@@ -221,14 +221,4 @@ std::string PresetTtl(std::string_view subject, std::string_view label,
   return out.str();
 }
 
-std::string PresetManifestTtl(std::string_view presetFile) {
-  std::ostringstream out;
-  out << kPrefixes;
-  out << "<" << presetFile << ">\n"
-      << "  a pset:Preset ;\n"
-      << "  lv2:appliesTo " << Uri(kPluginUri) << " ;\n"
-      << "  rdfs:seeAlso <" << presetFile << "> .\n";
-  return out.str();
-}
-
 }  // namespace vorix

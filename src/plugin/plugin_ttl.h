@@ -33,15 +33,15 @@ inline constexpr std::string_view kLicenseUri = "";
 extern const int kPluginMinorVersion;
 extern const int kPluginMicroVersion;
 
-// A preset of the plug-in holding every setting but the tone, labelled as
-// given: the preset's own file (its subject is the file itself, <>), and the
-// manifest of a bundle that holds only that preset, in a file of that name.
+// A preset of the plug-in holding every setting but the tone, under the
+// subject given (its URI) and labelled as given. The bundles of presets write
+// their manifests themselves (plugin/preset_bundle.h).
 std::string PresetTtl(std::string_view subject, std::string_view label,
                       const SettingValues& values);
-std::string PresetManifestTtl(std::string_view presetFile);
 
 // The prefixes every file of the bundle declares (atom, doap, epp, foaf,
-// lv2, midi, pg, pset, rdfs, units, urid), a line each, and a blank line.
+// lv2, midi, pg, pset, rdf, rdfs, units, urid), a line each, and a blank
+// line.
 std::string_view TurtlePrefixes();
 
 // A control port of the plug-in, at its index, as a Turtle blank node

@@ -70,7 +70,6 @@ TEST(PluginTtl, EveryFileReadsWithoutAnError) {
       {"manifest.ttl", ManifestTtl("vorix_lv2.so")},
       {"vorix.ttl", PluginTtl()},
       {"start.ttl", PresetTtl(kStartPresetUri, "Start values", StartValues())},
-      {"a preset bundle's manifest", PresetManifestTtl("preset.ttl")},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.what);
