@@ -28,6 +28,12 @@ struct Notice {
 
 // What a status notice is about: one notice stands for each at a time.
 enum class StatusTopic { SoundOutput, MidiInput };
+inline constexpr int kStatusTopicCount = 2;
+
+// A topic's place among them, for what the windows keep of each topic.
+constexpr int StatusTopicIndex(StatusTopic topic) {
+  return topic == StatusTopic::SoundOutput ? 0 : 1;
+}
 
 // How the file dialog is set when it is shown. Open accepts an existing file
 // only; Save takes any name in an existing folder. A name typed without an

@@ -23,10 +23,6 @@ QDBusMessage Call(const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
 
-int Index(StatusTopic topic) {
-  return topic == StatusTopic::SoundOutput ? 0 : 1;
-}
-
 // Whether the service answers on the bus at the address: asked once, with a
 // bound. Asking also starts a service the bus only knows how to start.
 bool ServiceAnswers(const QString& address, const QString& name) {
@@ -109,7 +105,7 @@ void DesktopNotifications::Looked(bool here) {
 
 void DesktopNotifications::Show(StatusTopic topic, const Notice& notice) {
   if (state_ != State::Here) return;
-  const int index = Index(topic);
+  const int index = StatusTopicIndex(topic);
   Topic& shown = topics_[index];
   if (shown.waiting) {
     // The id this one replaces is on its way.
@@ -120,7 +116,7 @@ void DesktopNotifications::Show(StatusTopic topic, const Notice& notice) {
 }
 
 bool DesktopNotifications::Shows(StatusTopic topic) const {
-  const Topic& shown = topics_[Index(topic)];
+  const Topic& shown = topics_[StatusTopicIndex(topic)];
   return shown.id != 0 || shown.waiting;
 }
 

@@ -77,7 +77,7 @@ class DesktopNotifications final : public QObject {
   const QString connectionName_;
   QDBusConnection bus_;
   State state_ = State::Looking;
-  std::array<Topic, 2> topics_{};
+  std::array<Topic, kStatusTopicCount> topics_{};
   std::thread look_;
 };
 

@@ -14,10 +14,6 @@
 namespace vorix {
 namespace {
 
-int Index(StatusTopic topic) {
-  return topic == StatusTopic::SoundOutput ? 0 : 1;
-}
-
 StatusTopic TopicOf(int index) {
   return index == 0 ? StatusTopic::SoundOutput : StatusTopic::MidiInput;
 }
@@ -166,7 +162,7 @@ bool StatusNotices::OnDesktop() const {
 }
 
 void StatusNotices::Show(StatusTopic topic, const Notice& notice) {
-  const int index = Index(topic);
+  const int index = StatusTopicIndex(topic);
   passing_[index].stop();
   standing_[index] = notice;
   if (!notice.text.empty() && notice.passing) passing_[index].start();
@@ -214,16 +210,16 @@ void StatusNotices::ShowInStrip() {
 
 const QLabel* StatusNotices::Line(StatusTopic topic) const {
   if (!strip_) return nullptr;
-  const QLabel* line = lines_[Index(topic)];
+  const QLabel* line = lines_[StatusTopicIndex(topic)];
   return line->isHidden() ? nullptr : line;
 }
 
 bool StatusNotices::PassingTimeRuns(StatusTopic topic) const {
-  return passing_[Index(topic)].isActive();
+  return passing_[StatusTopicIndex(topic)].isActive();
 }
 
 void StatusNotices::EndPassingTime(StatusTopic topic) {
-  QTimer& passing = passing_[Index(topic)];
+  QTimer& passing = passing_[StatusTopicIndex(topic)];
   if (!passing.isActive()) return;
   passing.stop();
   Show(topic, {});

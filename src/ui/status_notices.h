@@ -73,12 +73,12 @@ class StatusNotices final : public QObject {
   void ShowInStrip();
   void Place();
 
-  std::array<Notice, 2> standing_{};  // an empty text where none stands
+  std::array<Notice, kStatusTopicCount> standing_{};  // an empty text where none stands
   // The time of each topic's passing notice: any later notice of the topic
   // stops it, so that it never takes a successor away.
-  std::array<QTimer, 2> passing_;
+  std::array<QTimer, kStatusTopicCount> passing_;
   QPointer<QWidget> strip_;  // the main window's child once placed by it
-  std::array<QLabel*, 2> lines_{};
+  std::array<QLabel*, kStatusTopicCount> lines_{};
   QPointer<QWidget> anchor_;
   std::unique_ptr<DesktopNotifications> desktop_;
   bool desktopLooked_ = false;
